@@ -1,0 +1,129 @@
+// Icon bytes: ICO files, icon group directories, image headers. No platform calls here.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+struct IconImage {
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint8_t> bytes;  // the image exactly as its source stores it
+};
+
+struct IconSet {
+  std::vector<IconImage> images;  // in the order of the source's directory
+};
+
+// Reads little-endian fields out of a byte range. A read past the end yields 0 and clears ok() for good,
+// so a whole header can be read first and checked once.
+class ByteReader {
+ public:
+  ByteReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+
+  uint8_t U8();
+  uint16_t U16();
+  uint32_t U32();
+  uint32_t U32BigEndian();
+  void Seek(size_t offset);
+  void Skip(size_t count);
+
+  bool ok() const { return ok_; }
+  size_t position() const { return pos_; }
+  size_t remaining() const { return ok_ ? size_ - pos_ : 0; }
+
+ private:
+  bool Take(size_t count);
+
+  const uint8_t* data_;
+  size_t size_;
+  size_t pos_ = 0;
+  bool ok_ = true;
+};
+
+// What the writer and the readers need to know of one image. Fields that lie beyond the image's bytes count as 0.
+struct ImageHeader {
+  bool png = false;
+  int32_t width = 0;
+  int32_t height = 0;  // the icon's height: half of a bitmap's biHeight, a PNG's own height
+  uint16_t planes = 0;
+  uint16_t bitCount = 0;
+};
+
+bool IsPng(const uint8_t* data, size_t size);
+ImageHeader ReadImageHeader(const uint8_t* data, size_t size);
+void FillImageSize(IconImage& image);
+
+// The colour count byte of a directory entry: 2^p below 8 bits per pixel (p = planes × bit count), else 0.
+uint8_t ColourCountFor(uint16_t planes, uint16_t bitCount);
+
+// Largest total of image bytes one set may hold. Overlapping images let a small file claim gigabytes;
+// past this the source is treated as unreadable. No real icon comes near it.
+constexpr uint64_t kMaxIconSetBytes = 256u * 1024 * 1024;
+
+constexpr size_t kIconFileHeaderSize = 6;
+constexpr size_t kIconFileEntrySize = 16;
+constexpr size_t kGroupHeaderSize = 6;
+constexpr size_t kGroupEntrySize = 14;
+
+// Where an icon file is read from: a file on disk, or bytes in memory for tests and fuzzing.
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  virtual uint64_t Size() = 0;
+  // Moves to an absolute offset.
+  virtual bool Seek(uint32_t offset) = 0;
+  // Reads exactly count bytes; a short read is a failure.
+  virtual bool Read(uint8_t* into, uint32_t count) = 0;
+};
+
+class MemorySource : public ByteSource {
+ public:
+  MemorySource(const uint8_t* data, size_t size) : data_(data), size_(size) {}
+  uint64_t Size() override { return size_; }
+  bool Seek(uint32_t offset) override;
+  bool Read(uint8_t* into, uint32_t count) override;
+
+ private:
+  const uint8_t* data_;
+  size_t size_;
+  size_t pos_ = 0;
+};
+
+// Reads a whole icon file: header, directory, then every image at its offset.
+// Images may lie anywhere and overlap; each must lie wholly inside the file.
+std::optional<IconSet> ReadIconFileFrom(ByteSource& source);
+
+// The identifiers of the RT_ICON images that a group directory lists, in its order.
+// A directory too short for the count it claims is unreadable.
+std::optional<std::vector<uint16_t>> ParseGroupDirectory(const uint8_t* data, size_t size);
+
+// Where an icon file is written to.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  // Writes all count bytes; anything less is a failure.
+  virtual bool Write(const uint8_t* data, uint32_t count) = 0;
+};
+
+class MemorySink : public ByteSink {
+ public:
+  bool Write(const uint8_t* data, uint32_t count) override;
+  std::vector<uint8_t> bytes;
+};
+
+// The 16-byte directory entry of an image that starts at offset in the written file.
+std::array<uint8_t, kIconFileEntrySize> IconFileEntryFor(const IconImage& image, uint32_t offset);
+
+// Writes a set as an icon file: the header as three 16-bit writes, one write per directory entry, one per image.
+// A bitmap image has its biSizeImage (bytes 20-23, where they exist) written as 0; a PNG image goes out unchanged.
+// False when a write fails, or when the set cannot be laid out (more than 65,535 images, or past 4 GiB).
+bool WriteIconFileTo(const IconSet& set, ByteSink& sink);
+
+enum class SourceKind { None, IconFile, Module };
+
+// Told by the last three bytes of the path, ASCII letters compared without regard to case.
+SourceKind SourceKindOf(const char* path);
+bool EndsWithIco(const char* path);

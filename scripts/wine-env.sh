@@ -1,0 +1,20 @@
+# Sourced by the run and test scripts: a 32-bit Wine prefix under the Chinese locale (code page 936).
+# ZARTIV_WINEPREFIX picks the prefix; by default one cached per user is reused between runs.
+export WINEPREFIX="${ZARTIV_WINEPREFIX:-${XDG_CACHE_HOME:-$HOME/.cache}/zartivico/wine32}"
+export WINEARCH=win32
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export LANG=zh_CN.UTF-8
+export LC_ALL=zh_CN.UTF-8
+
+# Makes the prefix on first use and gives it a virtual desktop (framed windows, no 2 s stall on hide).
+zartiv_prepare_prefix() {
+  if [ ! -f "$WINEPREFIX/.zartiv-ready" ]; then
+    mkdir -p "$WINEPREFIX"
+    wineboot -i >/dev/null 2>&1 || true
+    wineserver -w
+    touch "$WINEPREFIX/.zartiv-ready"
+  fi
+  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+}
