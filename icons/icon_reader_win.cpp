@@ -31,33 +31,47 @@ class FileSource : public ByteSource {
 };
 
 // A module loaded as data is a view of its file, and LockResource points into that view. A damaged module
-// can name resource data beyond the end of the file: reading there would crash, so every range is checked
-// to lie in committed, readable pages of the module's own view first.
-bool IsInModuleView(HMODULE module, const void* data, DWORD size) {
-  if (!data) return false;
-  const uintptr_t base = reinterpret_cast<uintptr_t>(module) & ~static_cast<uintptr_t>(3);
-  uintptr_t at = reinterpret_cast<uintptr_t>(data);
-  if (size > UINTPTR_MAX - at) return false;
-  const uintptr_t end = at + size;
-  const DWORD readable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
-                         PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
-  do {
-    MEMORY_BASIC_INFORMATION info;
-    if (!VirtualQuery(reinterpret_cast<const void*>(at), &info, sizeof info)) return false;
-    if (reinterpret_cast<uintptr_t>(info.AllocationBase) != base || info.State != MEM_COMMIT ||
-        !(info.Protect & readable) || (info.Protect & PAGE_GUARD))
-      return false;
-    at = reinterpret_cast<uintptr_t>(info.BaseAddress) + info.RegionSize;
-  } while (at < end);
-  return true;
-}
+// can name resource data beyond the end of its file: past the view that would crash, and inside the last
+// page it would read zeros and make a broken icon. So every range is checked against the file first.
+class ModuleView {
+ public:
+  ModuleView(HMODULE module, const char* path) : base_(reinterpret_cast<uintptr_t>(module) & ~uintptr_t(3)) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (GetFileAttributesExA(path, GetFileExInfoStandard, &data))
+      fileSize_ = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+  }
+
+  bool Contains(const void* data, DWORD size) const {
+    if (!data) return false;
+    uintptr_t at = reinterpret_cast<uintptr_t>(data);
+    if (at < base_ || size > UINTPTR_MAX - at) return false;
+    const uintptr_t end = at + size;
+    const DWORD readable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
+                           PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+    do {
+      MEMORY_BASIC_INFORMATION info;
+      if (!VirtualQuery(reinterpret_cast<const void*>(at), &info, sizeof info)) return false;
+      if (reinterpret_cast<uintptr_t>(info.AllocationBase) != base_ || info.State != MEM_COMMIT ||
+          !(info.Protect & readable) || (info.Protect & PAGE_GUARD))
+        return false;
+      // In a flat view of the file the distance from the base is the file offset.
+      if (info.Type == MEM_MAPPED && end - base_ > fileSize_) return false;
+      at = reinterpret_cast<uintptr_t>(info.BaseAddress) + info.RegionSize;
+    } while (at < end);
+    return true;
+  }
+
+ private:
+  uintptr_t base_;
+  uint64_t fileSize_ = 0;
+};
 
 struct ResourceBytes {
   const uint8_t* data = nullptr;
   DWORD size = 0;
 };
 
-std::optional<ResourceBytes> FindResourceBytes(HMODULE module, LPCSTR name, LPCSTR type) {
+std::optional<ResourceBytes> FindResourceBytes(HMODULE module, const ModuleView& view, LPCSTR name, LPCSTR type) {
   HRSRC found = FindResourceA(module, name, type);
   if (!found) return std::nullopt;
   HGLOBAL loaded = LoadResource(module, found);
@@ -65,7 +79,7 @@ std::optional<ResourceBytes> FindResourceBytes(HMODULE module, LPCSTR name, LPCS
   ResourceBytes bytes;
   bytes.data = static_cast<const uint8_t*>(LockResource(loaded));
   bytes.size = SizeofResource(module, found);
-  if (!IsInModuleView(module, bytes.data, bytes.size)) return std::nullopt;
+  if (!view.Contains(bytes.data, bytes.size)) return std::nullopt;
   return bytes;
 }
 
@@ -84,7 +98,8 @@ std::optional<IconSet> ReadIconGroup(const char* modulePath, LPCSTR groupName) {
   if (!module) return std::nullopt;
   if (!groupName || (!IS_INTRESOURCE(groupName) && !*groupName)) return std::nullopt;
 
-  const auto group = FindResourceBytes(module.get(), groupName, MAKEINTRESOURCEA(14) /* RT_GROUP_ICON */);
+  const ModuleView view(module.get(), modulePath);
+  const auto group = FindResourceBytes(module.get(), view, groupName, MAKEINTRESOURCEA(14) /* RT_GROUP_ICON */);
   if (!group) return std::nullopt;
   const auto ids = ParseGroupDirectory(group->data, group->size);
   if (!ids) return std::nullopt;
@@ -95,7 +110,7 @@ std::optional<IconSet> ReadIconGroup(const char* modulePath, LPCSTR groupName) {
     uint64_t total = 0;
     for (uint16_t id : *ids) {
       // The image's size comes from the resource itself, not from the group entry, which may disagree.
-      const auto image = FindResourceBytes(module.get(), MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(3) /* RT_ICON */);
+      const auto image = FindResourceBytes(module.get(), view, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(3) /* RT_ICON */);
       if (!image) return std::nullopt;
       total += image->size;
       if (total > kMaxIconSetBytes) return std::nullopt;

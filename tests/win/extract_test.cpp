@@ -1,0 +1,364 @@
+// The extraction operation through the real Win32 calls: windres-built modules, icon files on disk,
+// Wine's own modules compared with what wrestool takes out of them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "icon_builders.h"
+#include "icons_win.h"
+#include "win_test_support.h"
+
+namespace {
+
+std::vector<std::string> FilesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  HANDLE find = FindFirstFileA((dir + "\\*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (std::strcmp(found.cFileName, ".") && std::strcmp(found.cFileName, "..")) names.push_back(found.cFileName);
+  } while (FindNextFileA(find, &found));
+  FindClose(find);
+  return names;
+}
+
+TEST(ExtractFromModule, NumbersGroupsInResourceDirectoryOrder) {
+  // ALPHA (named by text) comes first, then the groups numbered 2 and 7.
+  ScratchDir out;
+  for (const char* module : {"groups.dll", "groups.exe", "groups.icl", "GROUPS.DLL", "groups.Icl"}) {
+    SCOPED_TRACE(module);
+    for (int n = 1; n <= 3; ++n) {
+      const std::string output = out / (std::to_string(n) + ".ico");
+      ExtractOutcome outcome = ExtractIcon(TestData(module).c_str(), 0, output.c_str(), n);
+      EXPECT_EQ(outcome.groupCount, 3);
+      EXPECT_EQ(outcome.write, ExtractWrite::Written);
+      EXPECT_EQ(ReadWholeFile(output), ReadWholeFile(TestData("expected_groups_" + std::to_string(n) + ".ico")))
+          << "number " << n;
+    }
+  }
+}
+
+TEST(ExtractFromModule, NumbersBelowOneCountAsOneAndNumbersBeyondTheGroupsWriteNothing) {
+  ScratchDir out;
+  const std::string source = TestData("groups.dll");
+  for (int n : {0, -1, -100000}) {
+    const std::string output = out / "low.ico";
+    EXPECT_EQ(ExtractIconToFile(source.c_str(), 0, output.c_str(), n), 3);
+    EXPECT_EQ(ReadWholeFile(output), ReadWholeFile(TestData("expected_groups_1.ico")));
+  }
+  // A file left from an earlier run under a number beyond the groups stays as it was.
+  const std::string earlier = out / "4.ico";
+  ASSERT_TRUE(WriteWholeFile(earlier, {1, 2, 3}));
+  for (int n : {4, 5, 100, 65536}) {
+    ExtractOutcome outcome = ExtractIcon(source.c_str(), 0, earlier.c_str(), n);
+    EXPECT_EQ(outcome.groupCount, 0) << n;
+    EXPECT_EQ(outcome.write, ExtractWrite::Nothing);
+  }
+  EXPECT_EQ(ReadWholeFile(earlier), (std::vector<uint8_t>{1, 2, 3}));
+}
+
+TEST(ExtractFromModule, GroupsThatCannotBeReadOrHoldNothing) {
+  ScratchDir out;
+  // A group with no images is a valid, empty icon file.
+  const std::string empty = out / "empty.ico";
+  EXPECT_EQ(ExtractIconToFile(TestData("empty_group.dll").c_str(), 0, empty.c_str(), 1), 1);
+  EXPECT_EQ(ReadWholeFile(empty), (std::vector<uint8_t>{0, 0, 1, 0, 0, 0}));
+
+  // Group 2 names an RT_ICON that does not exist: the whole group is unreadable, group 1 is fine.
+  const std::string good = out / "1.ico", bad = out / "2.ico";
+  EXPECT_EQ(ExtractIconToFile(TestData("missing_icon.dll").c_str(), 0, good.c_str(), 1), 2);
+  EXPECT_EQ(ReadWholeFile(good), ReadWholeFile(TestData("expected_missing_1.ico")));
+  ExtractOutcome outcome = ExtractIcon(TestData("missing_icon.dll").c_str(), 0, bad.c_str(), 2);
+  EXPECT_EQ(outcome.groupCount, 2);
+  EXPECT_EQ(outcome.write, ExtractWrite::Unreadable);
+  EXPECT_FALSE(FileExists(bad));
+}
+
+TEST(ExtractFromModule, SourcesWithoutIconsGiveZeroAndTouchNothing) {
+  ScratchDir out;
+  const std::string notAModule = out / "text.dll";
+  ASSERT_TRUE(WriteWholeFile(notAModule, {'h', 'e', 'l', 'l', 'o'}));
+  const std::string folder = out / "folder.exe";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  for (const std::string& source : {TestData("no_icons.dll"), TestData("absent.dll"), notAModule, folder,
+                                    TestData("groups.dll") + "\r\n", TestData("groups.dll") + ".txt",
+                                    TestData("groups.ocx"), TestData("groups.cur"), std::string("ab"), std::string()}) {
+    SCOPED_TRACE(source);
+    const std::string output = out / "1.ico";
+    ExtractOutcome outcome = ExtractIcon(source.c_str(), 0, output.c_str(), 1);
+    EXPECT_EQ(outcome.groupCount, 0);
+    EXPECT_EQ(outcome.write, ExtractWrite::Nothing);
+    EXPECT_FALSE(FileExists(output));
+  }
+  EXPECT_EQ(ExtractIconToFile(nullptr, 0, (out / "1.ico").c_str(), 1), 0);
+  EXPECT_EQ(ExtractIconToFile(TestData("groups.dll").c_str(), 0, "", 1), 0) << "an empty output does nothing";
+  EXPECT_EQ(ExtractIconToFile(TestData("groups.dll").c_str(), 0, nullptr, 1), 0);
+}
+
+TEST(ExtractFromModule, AnOutputNotEndingInIcoIsNotWritten) {
+  ScratchDir out;
+  const std::string output = out / "1.bmp";
+  ExtractOutcome outcome = ExtractIcon(TestData("groups.dll").c_str(), 0, output.c_str(), 1);
+  EXPECT_EQ(outcome.groupCount, 3);
+  EXPECT_FALSE(FileExists(output));
+}
+
+TEST(ExtractFromModule, DamagedModulesNeverCrashNorGiveAWrongFile) {
+  // Cut the module short at many places: its resource data then lies past the end of the file.
+  // Whatever loads must either yield nothing or exactly the right icon.
+  const std::vector<uint8_t> module = ReadWholeFile(TestData("groups.dll"));
+  ASSERT_GT(module.size(), 4096u);
+  ScratchDir out;
+  const std::string damaged = out / "damaged.dll", output = out / "1.ico";
+  std::vector<size_t> cuts;
+  for (size_t cut = 64; cut < module.size(); cut += module.size() / 61) cuts.push_back(cut);
+  cuts.push_back(module.size() - 1);
+  for (size_t cut : cuts) {
+    SCOPED_TRACE(cut);
+    ASSERT_TRUE(WriteWholeFile(damaged, std::vector<uint8_t>(module.begin(), module.begin() + cut)));
+    for (int n = 1; n <= 3; ++n) {
+      DeleteFileA(output.c_str());
+      ExtractOutcome outcome = ExtractIcon(damaged.c_str(), 0, output.c_str(), n);
+      if (outcome.write == ExtractWrite::Written)
+        EXPECT_EQ(ReadWholeFile(output), ReadWholeFile(TestData("expected_groups_" + std::to_string(n) + ".ico")));
+      else
+        EXPECT_FALSE(FileExists(output));
+    }
+  }
+}
+
+TEST(ExtractFromModule, AGroupDirectoryClaimingMoreEntriesThanItHoldsIsUnreadable) {
+  std::vector<uint8_t> module = ReadWholeFile(TestData("groups.dll"));
+  const std::vector<uint8_t> group = ReadWholeFile(TestData("group_alpha.bin"));
+  auto at = std::search(module.begin(), module.end(), group.begin(), group.end());
+  ASSERT_NE(at, module.end());
+  at[4] = 0xFF;  // count
+  at[5] = 0xFF;
+  ScratchDir out;
+  const std::string source = out / "claims.dll", output = out / "1.ico";
+  ASSERT_TRUE(WriteWholeFile(source, module));
+  ExtractOutcome outcome = ExtractIcon(source.c_str(), 0, output.c_str(), 1);
+  EXPECT_EQ(outcome.groupCount, 3);
+  EXPECT_EQ(outcome.write, ExtractWrite::Unreadable);
+  EXPECT_FALSE(FileExists(output));
+}
+
+TEST(ExtractFromIconFile, RewritesTheIconAsNumberOneOnly) {
+  ScratchDir out;
+  const Bytes a = MakeDib(32, 32, 4, /*sizeImage=*/512), b = MakePng(256, 256, 8, 6);
+  const std::string source = out / "source.ICO";
+  ASSERT_TRUE(WriteWholeFile(source, MakeIco({a, b}, 99)));
+
+  const std::string output = out / "1.ico";
+  EXPECT_EQ(ExtractIconToFile(source.c_str(), 0, output.c_str(), 1), 1);
+  const Bytes written = ReadWholeFile(output);
+  ASSERT_EQ(written.size(), 6 + 32 + a.size() + b.size());
+  EXPECT_EQ(written[6], 32) << "the entry is rebuilt from the image header";
+  EXPECT_EQ(written[6 + 2], 16);
+  EXPECT_EQ(written[22], 0) << "256 is written as 0";
+  EXPECT_EQ(GetU32(written, 38 + 20), 0u) << "biSizeImage cleared";
+  EXPECT_EQ(Bytes(written.end() - b.size(), written.end()), b) << "the PNG image is untouched";
+
+  for (int n : {2, 3, 100}) {
+    const std::string more = out / (std::to_string(n) + ".ico");
+    EXPECT_EQ(ExtractIconToFile(source.c_str(), 0, more.c_str(), n), 0);
+    EXPECT_FALSE(FileExists(more));
+  }
+}
+
+TEST(ExtractFromIconFile, UnreadableIconFilesCountOneAndWriteNothing) {
+  ScratchDir out;
+  const Bytes good = MakeIco({MakeDib(16, 16, 4)});
+  const std::string output = out / "1.ico";
+  ASSERT_TRUE(WriteWholeFile(output, {7, 7, 7}));
+  struct Case {
+    const char* what;
+    Bytes file;
+  };
+  const Case cases[] = {
+      {"cursor", [&] { Bytes f = good; f[2] = 2; return f; }()},
+      {"truncated directory", Bytes(good.begin(), good.begin() + 10)},
+      {"image past the end", Bytes(good.begin(), good.end() - 1)},
+      {"65,535 entries", {0, 0, 1, 0, 0xFF, 0xFF}},
+      {"empty", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string source = out / "bad.ico";
+    ASSERT_TRUE(WriteWholeFile(source, c.file));
+    ExtractOutcome outcome = ExtractIcon(source.c_str(), 0, output.c_str(), 1);
+    EXPECT_EQ(outcome.groupCount, 1);
+    EXPECT_EQ(outcome.write, ExtractWrite::Unreadable);
+    EXPECT_EQ(ReadWholeFile(output), (Bytes{7, 7, 7}));
+  }
+  EXPECT_EQ(ExtractIconToFile((out / "missing.ico").c_str(), 0, output.c_str(), 1), 1);
+  EXPECT_EQ(ReadWholeFile(output), (Bytes{7, 7, 7}));
+}
+
+TEST(ExtractFromIconFile, AnIconFileHeldOpenByAnotherProgramCannotBeRead) {
+  ScratchDir out;
+  const std::string source = out / "held.ico", output = out / "1.ico";
+  ASSERT_TRUE(WriteWholeFile(source, MakeIco({MakeDib(16, 16, 4)})));
+  HANDLE held = CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(ReadIconFile(source.c_str())) << "the reader asks for sole access";
+  EXPECT_EQ(ExtractIconToFile(source.c_str(), 0, output.c_str(), 1), 1);
+  EXPECT_FALSE(FileExists(output));
+  CloseHandle(held);
+  EXPECT_TRUE(ReadIconFile(source.c_str()));
+}
+
+TEST(ExtractFromIconFile, AnIconFileCanBeExtractedOntoItself) {
+  ScratchDir out;
+  const Bytes image = MakeDib(48, 48, 32, 1234);
+  const std::string path = out / "self.ico";
+  ASSERT_TRUE(WriteWholeFile(path, MakeIco({image}, 16)));
+  EXPECT_EQ(ExtractIconToFile(path.c_str(), 0, path.c_str(), 1), 1);
+  const Bytes written = ReadWholeFile(path);
+  ASSERT_EQ(written.size(), 22 + image.size());
+  EXPECT_EQ(written[6], 48);
+  EXPECT_EQ(FilesIn(out.path()), std::vector<std::string>{"self.ico"}) << "no temporary file is left";
+}
+
+TEST(WriteIconFile, ReplacesALongerFileCompletely) {
+  ScratchDir out;
+  const std::string output = out / "1.ico";
+  ASSERT_TRUE(WriteWholeFile(output, Bytes(100000, 0xCC)));
+  IconSet set;
+  EXPECT_TRUE(WriteIconFile(set, output.c_str()));
+  EXPECT_EQ(ReadWholeFile(output), (Bytes{0, 0, 1, 0, 0, 0}));
+}
+
+TEST(WriteIconFile, AnOutputThatCannotBeWrittenIsLeftAsItWas) {
+  ScratchDir out;
+  IconSet set;
+  IconImage image;
+  image.bytes = MakeDib(16, 16, 4);
+  set.images.push_back(image);
+  const Bytes before = {1, 2, 3, 4};
+
+  // A read-only file.
+  const std::string readOnly = out / "ro.ico";
+  ASSERT_TRUE(WriteWholeFile(readOnly, before));
+  SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY);
+  EXPECT_FALSE(WriteIconFile(set, readOnly.c_str()));
+  EXPECT_EQ(ReadWholeFile(readOnly), before);
+  SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+
+  // A file another program holds open without sharing it for writing.
+  const std::string held = out / "held.ico";
+  ASSERT_TRUE(WriteWholeFile(held, before));
+  HANDLE holder = CreateFileA(held.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  EXPECT_FALSE(WriteIconFile(set, held.c_str()));
+  CloseHandle(holder);
+  EXPECT_EQ(ReadWholeFile(held), before);
+
+  // A directory of that name, and a directory that does not exist.
+  const std::string folder = out / "folder.ico";
+  CreateDirectoryA(folder.c_str(), nullptr);
+  EXPECT_FALSE(WriteIconFile(set, folder.c_str()));
+  EXPECT_FALSE(WriteIconFile(set, (out / "absent\\1.ico").c_str()));
+
+  // A set that cannot be laid out fails after the temporary file was made: the old file survives.
+  const std::string victim = out / "victim.ico";
+  ASSERT_TRUE(WriteWholeFile(victim, before));
+  IconSet tooMany;
+  tooMany.images.resize(0x10000);
+  EXPECT_FALSE(WriteIconFile(tooMany, victim.c_str()));
+  EXPECT_EQ(ReadWholeFile(victim), before);
+
+  std::vector<std::string> left = FilesIn(out.path());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"folder.ico", "held.ico", "ro.ico", "victim.ico"}))
+      << "no temporary file is left behind";
+
+  ExtractOutcome outcome = ExtractIcon(TestData("groups.dll").c_str(), 0, readOnly.c_str(), 1);
+  SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY);
+  outcome = ExtractIcon(TestData("groups.dll").c_str(), 0, readOnly.c_str(), 1);
+  EXPECT_EQ(outcome.groupCount, 3);
+  EXPECT_EQ(outcome.write, ExtractWrite::WriteFailed);
+  SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+// What wrestool took out of one of Wine's modules: the groups in the order it lists them,
+// each group's raw directory, and every raw RT_ICON image by identifier.
+struct WrestoolView {
+  std::vector<std::string> groupNames;
+  std::map<std::string, Bytes> groups;
+  std::map<int, Bytes> icons;
+};
+
+WrestoolView LoadWrestoolView(const std::string& module) {
+  WrestoolView view;
+  const std::string dir = TestData("real\\" + module + ".d");
+  std::ifstream listing(dir + "\\groups.txt");
+  for (std::string line; std::getline(listing, line);) {
+    // --type=14 --name='IDI_X' --language=0 [...]   or   --type=14 --name=12 --language=0 [...]
+    const size_t start = line.find("--name=") + 7, end = line.find(" --language");
+    std::string name = line.substr(start, end - start);
+    if (name.front() == '\'') name = name.substr(1, name.size() - 2);
+    view.groupNames.push_back(name);
+  }
+  for (const std::string& file : FilesIn(dir + "\\groups")) {
+    // <module>_14_<name>_<language>.ico
+    const std::string rest = file.substr(module.size() + 4);
+    const std::string name = rest.substr(0, rest.rfind('_'));
+    view.groups[name] = ReadWholeFile(dir + "\\groups\\" + file);
+  }
+  for (const std::string& file : FilesIn(dir + "\\icons")) {
+    const std::string rest = file.substr(module.size() + 3);
+    view.icons[std::stoi(rest.substr(0, rest.find('_')))] = ReadWholeFile(dir + "\\icons\\" + file);
+  }
+  return view;
+}
+
+void CompareEveryGroupWithWrestool(const std::string& module, size_t expectedGroups) {
+  const WrestoolView view = LoadWrestoolView(module);
+  ASSERT_EQ(view.groupNames.size(), expectedGroups);
+  ScratchDir out;
+  const std::string source = TestData("real\\" + module);
+  int pngImages = 0;
+  for (size_t n = 1; n <= view.groupNames.size(); ++n) {
+    SCOPED_TRACE("group " + std::to_string(n) + " " + view.groupNames[n - 1]);
+    const std::string output = out / (std::to_string(n) + ".ico");
+    ExtractOutcome outcome = ExtractIcon(source.c_str(), 0, output.c_str(), static_cast<int>(n));
+    ASSERT_EQ(outcome.groupCount, static_cast<int>(expectedGroups));
+    ASSERT_EQ(outcome.write, ExtractWrite::Written);
+
+    const Bytes& group = view.groups.at(view.groupNames[n - 1]);
+    const uint16_t count = GetU16(group, 4);
+    const Bytes file = ReadWholeFile(output);
+    ASSERT_EQ(GetU16(file, 4), count);
+    for (uint16_t i = 0; i < count; ++i) {
+      const int id = GetU16(group, 6 + 14 * i + 12);
+      const Bytes& expected = view.icons.at(id);
+      const size_t entry = 6 + 16 * i;
+      ASSERT_EQ(GetU32(file, entry + 8), expected.size()) << "image " << i;
+      const size_t offset = GetU32(file, entry + 12);
+      Bytes image(file.begin() + offset, file.begin() + offset + expected.size());
+      Bytes want = expected;
+      if (IsPng(want.data(), want.size())) {
+        ++pngImages;
+        EXPECT_EQ(file[entry], 0) << "a 256-pixel PNG is written as width 0";
+      } else {
+        std::fill(want.begin() + 20, want.begin() + 24, 0);
+      }
+      EXPECT_EQ(image, want) << "image " << i << " (RT_ICON " << id << ")";
+    }
+  }
+  EXPECT_GE(pngImages, static_cast<int>(expectedGroups)) << "every group of Wine's shell32 holds a PNG image";
+  EXPECT_EQ(ExtractIconToFile(source.c_str(), 0, (out / "x.ico").c_str(), static_cast<int>(expectedGroups) + 1), 0);
+}
+
+TEST(RealModules, EveryImageOfWines32BitShell32MatchesWrestool) { CompareEveryGroupWithWrestool("shell32.dll", 184); }
+
+TEST(RealModules, EveryImageOfWines64BitShell32MatchesWrestool) {
+  CompareEveryGroupWithWrestool("shell32_x64.dll", 184);
+}
+
+}  // namespace
