@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Prints the extraction figures for Wine's shell32.dll (184 icon groups, 13.7 MB):
+#   our batch (numbers 1..100, in-process, each number loading the module anew) under Wine,
+#   wrestool -x -t 14 (every group, its whole run), icoextract's in-process export of groups 0..99,
+# each the best of RUNS runs (default 7; this machine is shared and noisy), and the ratios.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-7}
+bash scripts/setup.sh
+bash scripts/build.sh >/dev/null
+source scripts/wine-env.sh
+zartiv_prepare_prefix
+
+source_dll=/usr/lib/i386-linux-gnu/wine/i386-windows/shell32.dll
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+best() { sort -n | head -n 1; }
+ms_of() { local start end; start=$(date +%s%N); "$@" >/dev/null 2>&1; end=$(date +%s%N); echo "scale=1; ($end - $start) / 1000000" | bc; }
+
+ours=(); wrestool_runs=(); icoextract_runs=()
+for _ in $(seq "$runs"); do
+  out=$(wine build/win32/bench/bench_extract.exe "Z:$source_dll" "Z:$work\\ours" 1)
+  ours+=("$(sed -n 's/^batch_ms \([0-9.]*\).*/\1/p' <<<"$out")")
+  rm -rf "$work/wrestool"; mkdir -p "$work/wrestool"
+  wrestool_runs+=("$(ms_of wrestool -x -t 14 -o "$work/wrestool" "$source_dll")")
+  icoextract_runs+=("$(/usr/bin/python3 bench/icoextract_batch.py "$source_dll" "$work/icoextract")")
+done
+details=$(wine build/win32/bench/bench_extract.exe "Z:$source_dll" "Z:$work\\ours" 5)
+
+o=$(printf '%s\n' "${ours[@]}" | best)
+w=$(printf '%s\n' "${wrestool_runs[@]}" | best)
+i=$(printf '%s\n' "${icoextract_runs[@]}" | best)
+echo "shell32.dll, best of $runs runs:"
+echo "  ours, batch of 100 numbers in-process:   $o ms   (runs: ${ours[*]})"
+echo "  wrestool -x -t 14, whole run:            $w ms   (runs: ${wrestool_runs[*]})"
+echo "  icoextract, groups 0..99 in-process:     $i ms   (runs: ${icoextract_runs[*]})"
+echo "  ratio ours / wrestool:   $(echo "scale=2; $o / $w" | bc)   (target at most 0.40)"
+echo "  ratio ours / icoextract: $(echo "scale=2; $o / $i" | bc)"
+echo "where the time goes (in-process, best of 5):"
+grep -E 'module_loads|file_creates|peak' <<<"$details" | sed 's/^/  /'
+if [ -x build/win32/bench/bench_ui.exe ]; then
+  echo "the program, click on 提取 to its box:"
+  wine build/win32/bench/bench_ui.exe "Z:$source_dll" | sed 's/^/  /'
+fi

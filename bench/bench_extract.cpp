@@ -1,0 +1,80 @@
+// Times the extraction batch in-process: ExtractIconToFile for numbers 1 to 100, each call loading the
+// source anew, as the button does. Also times the two costs that dominate under Wine on their own.
+//   bench_extract SOURCE OUTDIR [ROUNDS]
+#include <windows.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "icons_win.h"
+
+namespace {
+
+double Now() {
+  static LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return f;
+  }();
+  LARGE_INTEGER count;
+  QueryPerformanceCounter(&count);
+  return static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+std::string Output(const std::string& dir, int n) { return dir + "\\" + std::to_string(n) + ".ico"; }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 3) {
+    std::fprintf(stderr, "usage: %s SOURCE OUTDIR [ROUNDS]\n", argv[0]);
+    return 2;
+  }
+  const std::string source = argv[1], dir = argv[2];
+  const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+  CreateDirectoryA(dir.c_str(), nullptr);
+
+  std::vector<double> batch, loads, creates;
+  int groups = 0, written = 0;
+  for (int round = 0; round < rounds; ++round) {
+    for (int n = 1; n <= 100; ++n) DeleteFileA(Output(dir, n).c_str());
+    double start = Now();
+    written = 0;
+    for (int n = 1; n <= 100; ++n) {
+      ExtractOutcome outcome = ExtractIcon(source.c_str(), 0, Output(dir, n).c_str(), n);
+      groups = std::max(groups, outcome.groupCount);
+      written += outcome.write == ExtractWrite::Written;
+    }
+    batch.push_back(Now() - start);
+
+    // The parts on their own: 200 module loads (counting and reading each load once), 100 small files.
+    start = Now();
+    for (int i = 0; i < 200; ++i) FreeLibrary(LoadLibraryExA(source.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    loads.push_back(Now() - start);
+    start = Now();
+    for (int n = 1; n <= 100; ++n) {
+      const std::string name = dir + "\\probe" + std::to_string(n) + ".tmp";
+      HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+      DWORD done = 0;
+      WriteFile(file, "0123456789abcdef", 16, &done, nullptr);
+      CloseHandle(file);
+      DeleteFileA(name.c_str());
+    }
+    creates.push_back(Now() - start);
+  }
+
+  PROCESS_MEMORY_COUNTERS memory = {};
+  memory.cb = sizeof memory;
+  GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
+  auto best = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()) * 1000.0; };
+  std::printf("groups %d, files written %d\n", groups, written);
+  std::printf("batch_ms %.1f (best of %d)\n", best(batch), rounds);
+  std::printf("module_loads_200_ms %.1f\n", best(loads));
+  std::printf("file_creates_100_ms %.1f\n", best(creates));
+  std::printf("peak_working_set_mib %.1f\n", memory.PeakWorkingSetSize / 1048576.0);
+  std::printf("peak_private_mib %.1f\n", memory.PeakPagefileUsage / 1048576.0);
+  return 0;
+}
