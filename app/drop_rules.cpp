@@ -1,0 +1,63 @@
+#include "drop_rules.h"
+
+#include <shlobj.h>
+
+#include "icon_format.h"
+
+std::optional<DropTargetSettings> ParseDropTargetSettings(const uint8_t* block, size_t size) {
+  DropTargetSettings settings;
+  if (!block || size == 0) return settings;
+  ByteReader reader(block, size);
+  const uint32_t version = reader.U32();
+  settings.acceptText = reader.U32() != 0;
+  settings.acceptHtml = reader.U32() != 0;
+  settings.acceptUrl = reader.U32() != 0;
+  settings.acceptFiles = reader.U32() != 0;
+  if (!reader.ok() || version > 1) return std::nullopt;
+  return settings;
+}
+
+DWORD ChooseDropEffect(bool accepted, DWORD keyState, DWORD offered) {
+  if (!accepted) return DROPEFFECT_NONE;
+  const bool control = (keyState & MK_CONTROL) != 0;
+  const bool shift = (keyState & MK_SHIFT) != 0;
+  if (control && shift) return DROPEFFECT_NONE;  // a link is never granted on request
+  if (control) return (offered & DROPEFFECT_COPY) ? DROPEFFECT_COPY : DROPEFFECT_NONE;
+  if (shift) return (offered & DROPEFFECT_MOVE) ? DROPEFFECT_MOVE : DROPEFFECT_NONE;
+  for (DWORD effect : {DROPEFFECT_COPY, DROPEFFECT_MOVE, DROPEFFECT_LINK}) {
+    if (offered & effect) return effect;
+  }
+  return DROPEFFECT_NONE;
+}
+
+bool IsSoundFileList(const uint8_t* block, size_t size) {
+  ByteReader reader(block, size);
+  const uint32_t listOffset = reader.U32();
+  reader.Skip(12);  // the drop point and whether it is in the non-client area
+  const bool wide = reader.U32() != 0;
+  if (!reader.ok() || listOffset < sizeof(DROPFILES) || listOffset >= size) return false;
+  const size_t unit = wide ? 2 : 1;
+  // DragQueryFileA reads names until an empty one; that empty name must lie inside the block.
+  size_t nameLength = 0;
+  for (size_t at = listOffset; size - at >= unit; at += unit) {
+    const bool zero = block[at] == 0 && (unit == 1 || block[at + 1] == 0);
+    if (!zero) {
+      ++nameLength;
+    } else if (nameLength == 0) {
+      return true;
+    } else {
+      nameLength = 0;
+    }
+  }
+  return false;
+}
+
+std::string JoinDroppedNames(const std::vector<std::string>& names) {
+  if (names.size() == 1) return names.front();
+  std::string text;
+  for (const std::string& name : names) {
+    text += name;
+    text += "\r\n";
+  }
+  return text;
+}

@@ -1,0 +1,231 @@
+#include "drop_target.h"
+
+#include <shellapi.h>
+
+#include <cstring>
+#include <new>
+
+#include "window_names.h"
+
+namespace {
+
+HINSTANCE gDropTargetInstance = nullptr;
+
+// A storage medium that is released when it goes out of scope.
+struct Medium {
+  STGMEDIUM medium = {};
+  Medium() = default;
+  Medium(const Medium&) = delete;
+  Medium& operator=(const Medium&) = delete;
+  ~Medium() { ReleaseStgMedium(&medium); }
+  bool IsGlobal() const { return medium.tymed == TYMED_HGLOBAL && medium.hGlobal; }
+};
+
+// The bytes of a global block, locked for the lifetime of this object.
+struct LockedGlobal {
+  explicit LockedGlobal(HGLOBAL global)
+      : global_(global), data(static_cast<const uint8_t*>(GlobalLock(global))), size(data ? GlobalSize(global) : 0) {}
+  ~LockedGlobal() {
+    if (data) GlobalUnlock(global_);
+  }
+  LockedGlobal(const LockedGlobal&) = delete;
+  LockedGlobal& operator=(const LockedGlobal&) = delete;
+
+ private:
+  HGLOBAL global_;
+
+ public:
+  const uint8_t* data;
+  size_t size;
+};
+
+FORMATETC HGlobalFormat(CLIPFORMAT format) { return {format, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}; }
+
+}  // namespace
+
+bool DropTarget::RegisterWindowClass(HINSTANCE instance) {
+  WNDCLASSEXA windowClass = {};
+  windowClass.cbSize = sizeof windowClass;
+  windowClass.lpfnWndProc = WindowProc;
+  windowClass.hInstance = instance;
+  windowClass.lpszClassName = kDropTargetClass;
+  if (!RegisterClassExA(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
+  gDropTargetInstance = instance;
+  return true;
+}
+
+DropTarget* DropTarget::Create(const uint8_t* settings, size_t settingsSize, DWORD style, HWND parent,
+                               const Place& place, Identity identity, EventSink& sink) {
+  auto* target = new (std::nothrow) DropTarget(identity, sink);
+  if (!target) return nullptr;
+  // Without the shell's drag-image object dragging works the same, only without an image.
+  CoCreateInstance(CLSID_DragDropHelper, nullptr, CLSCTX_INPROC_SERVER, IID_IDropTargetHelper,
+                   target->dragImage_.PutVoid());
+  const std::optional<DropTargetSettings> parsed = ParseDropTargetSettings(settings, settingsSize);
+  if (!parsed) {
+    delete target;
+    return nullptr;
+  }
+  target->parent_ = parent;
+  HWND window = CreateWindowExA(0, kDropTargetClass, "", style | WS_CHILD | WS_CLIPSIBLINGS, place.left, place.top,
+                                place.width, place.height, parent,
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(identity.object)), gDropTargetInstance,
+                                target);
+  if (!window) {
+    delete target;
+    return nullptr;
+  }
+  target->settings_ = *parsed;
+  target->urlFormat_ = static_cast<CLIPFORMAT>(RegisterClipboardFormatA("UniformResourceLocator"));
+  target->htmlFormat_ = static_cast<CLIPFORMAT>(RegisterClipboardFormatA("HTML Format"));
+  return target;
+}
+
+LRESULT CALLBACK DropTarget::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCCREATE) {
+    auto* target = static_cast<DropTarget*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
+    target->window_ = window;
+    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(target));
+  } else if (message == WM_NCDESTROY) {
+    if (auto* target = reinterpret_cast<DropTarget*>(GetWindowLongPtrA(window, GWLP_USERDATA))) {
+      SetWindowLongPtrA(window, GWLP_USERDATA, 0);
+      target->OnWindowGone();
+    }
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+void DropTarget::OnWindowGone() {
+  window_ = nullptr;
+  sink_.NoteDestroyed(identity_);
+  // The window the program registered is the parent (MainWindow), which still exists at this point.
+  if (oleRegistered_) RevokeDragDrop(registered_);
+  delete this;
+}
+
+bool DropTarget::RegisterWindow(HWND window) {
+  if (registered_ || !window) return false;
+  registered_ = window;
+  oleRegistered_ = RegisterDragDrop(window, this) == S_OK;
+  return oleRegistered_;
+}
+
+HRESULT STDMETHODCALLTYPE DropTarget::QueryInterface(REFIID iid, void** object) {
+  if (!object) return E_POINTER;
+  if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDropTarget)) {
+    *object = static_cast<IDropTarget*>(this);
+    AddRef();
+    return S_OK;
+  }
+  *object = nullptr;
+  return E_NOINTERFACE;
+}
+
+ULONG STDMETHODCALLTYPE DropTarget::AddRef() { return ++references_; }
+
+ULONG STDMETHODCALLTYPE DropTarget::Release() {
+  // The count never falls below the object's own reference; the storage goes with the window.
+  if (references_ > 1) --references_;
+  return references_;
+}
+
+bool DropTarget::Offers(IDataObject* data, CLIPFORMAT format) const {
+  FORMATETC wanted = HGlobalFormat(format);
+  return data && format != 0 && data->QueryGetData(&wanted) == S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE DropTarget::DragEnter(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect) {
+  if (!effect) return E_INVALIDARG;
+  if (dragImage_) {
+    POINT at = {point.x, point.y};
+    dragImage_->DragEnter(registered_, data, &at, *effect);
+  }
+  // In this order; the first kind on offer ends the tests.
+  accepted_ = false;
+  if (settings_.acceptText) accepted_ = Offers(data, CF_TEXT);
+  if (!accepted_ && settings_.acceptFiles) accepted_ = Offers(data, CF_HDROP);
+  if (!accepted_ && settings_.acceptUrl) accepted_ = Offers(data, urlFormat_);
+  if (!accepted_ && settings_.acceptHtml) accepted_ = Offers(data, htmlFormat_);
+  *effect = ChooseDropEffect(accepted_, keyState, *effect);
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE DropTarget::DragOver(DWORD keyState, POINTL point, DWORD* effect) {
+  if (!effect) return E_INVALIDARG;
+  if (dragImage_) {
+    POINT at = {point.x, point.y};
+    dragImage_->DragOver(&at, *effect);
+  }
+  *effect = ChooseDropEffect(accepted_, keyState, *effect);
+  return S_OK;
+}
+
+HRESULT STDMETHODCALLTYPE DropTarget::DragLeave() {
+  if (dragImage_) dragImage_->DragLeave();
+  accepted_ = false;
+  return S_OK;
+}
+
+// Every drop is reported to the source as failed, whatever was taken from it.
+HRESULT STDMETHODCALLTYPE DropTarget::Drop(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect) {
+  if (dragImage_) {
+    POINT at = {point.x, point.y};
+    dragImage_->Drop(data, &at, effect ? *effect : DROPEFFECT_NONE);
+  }
+  if (!effect) return E_FAIL;
+  *effect = ChooseDropEffect(accepted_, keyState, *effect);
+  if (*effect == DROPEFFECT_NONE || !data) return E_FAIL;
+  try {
+    RaiseEvents(data);
+  } catch (...) {
+    // Nothing may unwind into OLE (out of memory while copying the data).
+  }
+  return E_FAIL;
+}
+
+// The data object lives only until Drop returns: every text is copied out before its event.
+void DropTarget::RaiseEvents(IDataObject* data) {
+  std::string text;
+  if (settings_.acceptText && FetchText(data, CF_TEXT, text)) sink_.DeliverEvent(identity_, kTextDropped, text.c_str());
+  if (settings_.acceptHtml && FetchText(data, htmlFormat_, text))
+    sink_.DeliverEvent(identity_, kHtmlDropped, text.c_str());
+  if (settings_.acceptUrl && FetchText(data, urlFormat_, text)) sink_.DeliverEvent(identity_, kUrlDropped, text.c_str());
+  if (settings_.acceptFiles && FetchFileNames(data, text)) sink_.DeliverEvent(identity_, kFilesDropped, text.c_str());
+}
+
+bool DropTarget::FetchText(IDataObject* data, CLIPFORMAT format, std::string& text) const {
+  if (format == 0) return false;
+  FORMATETC wanted = HGlobalFormat(format);
+  Medium medium;
+  if (data->GetData(&wanted, &medium.medium) != S_OK || !medium.IsGlobal()) return false;
+  LockedGlobal bytes(medium.medium.hGlobal);
+  if (!bytes.data) return false;
+  // Up to the first zero byte, and never past the block when it has none.
+  const void* end = std::memchr(bytes.data, 0, bytes.size);
+  const size_t length = end ? static_cast<size_t>(static_cast<const uint8_t*>(end) - bytes.data) : bytes.size;
+  text.assign(reinterpret_cast<const char*>(bytes.data), length);
+  return true;
+}
+
+bool DropTarget::FetchFileNames(IDataObject* data, std::string& text) const {
+  FORMATETC wanted = HGlobalFormat(CF_HDROP);
+  Medium medium;
+  if (data->GetData(&wanted, &medium.medium) != S_OK || !medium.IsGlobal()) return false;
+  {
+    // The block comes from another process: DragQueryFileA would read past an unterminated list.
+    LockedGlobal bytes(medium.medium.hGlobal);
+    if (!bytes.data || !IsSoundFileList(bytes.data, bytes.size)) return false;
+  }
+  auto drop = static_cast<HDROP>(medium.medium.hGlobal);
+  const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+  std::vector<std::string> names;
+  names.reserve(count);
+  for (UINT i = 0; i < count; ++i) {
+    const UINT length = DragQueryFileA(drop, i, nullptr, 0);
+    std::string name(static_cast<size_t>(length) + 1, '\0');
+    name.resize(DragQueryFileA(drop, i, &name[0], length + 1));
+    names.push_back(std::move(name));
+  }
+  text = JoinDroppedNames(names);
+  return true;
+}

@@ -1,0 +1,18 @@
+// ZartivICO: start-up, the message loop and the end of the process.
+#include <windows.h>
+#include <ole2.h>
+
+#include "batch_commands.h"
+#include "fatal_error.h"
+#include "form.h"
+#include "main_window.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  const bool oleReady = SUCCEEDED(OleInitialize(nullptr));
+  FixRunDirectory();
+  if (!RegisterWindowClasses(instance) || !MainWindow().Build(instance)) FatalRuntimeError("载入启动窗口失败");
+  const int exitCode = RunMessageLoop(MainWindow());
+  // The skin engine's library is released here (ReleaseSkinEngine) once the skin is in, before OLE goes.
+  if (oleReady) OleUninitialize();
+  return exitCode;
+}

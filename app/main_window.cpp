@@ -1,0 +1,58 @@
+#include "main_window.h"
+
+#include <iterator>
+
+#include "batch_commands.h"
+#include "drop_target.h"
+#include "web_page.h"
+
+namespace {
+
+// Version 1; text, HTML and URL off; file lists on.
+constexpr uint8_t kDropTargetBlock[kDropTargetSettingsSize] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                               0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+
+constexpr FontSpec kDefaultFont = {nullptr, 0, 0};
+
+}  // namespace
+
+// clang-format off
+constexpr ControlRecord kMainWindowDescription[8] = {
+  // kind              name         place                 visible disabled tabStop tab  text
+  {Kind::Window,     "MainWindow", {0, 0, 353, 187},      true,  false,   false,  0,   kMainWindowCaption, kDefaultFont,
+   {{kCreated, [](const char*) { PrepareMainWindow(); }}, {kDestroying, [](const char*) { OpenPortalPage(); }}}},
+  {Kind::Label,      "标签2",      {0, 32, 360, 32},      true,  false,   false,  0,   "使用方法：把要提取的文件图标拖到软件内即可", kDefaultFont,
+   {}},
+  {Kind::Button,     "按钮3",      {64, 120, 96, 24},     true,  false,   true,   0,   "订阅更多软件", kDefaultFont,
+   {{kClicked, [](const char*) { OpenSubscriptionPage(); }}}},
+  {Kind::Label,      "标签1",      {0, 0, 352, 40},       true,  false,   false,  0,   "提取的文件名必需为exe.dll.icl.ico 格式\r\n",
+   {"宋体", 14, FW_NORMAL}, {}},
+  {Kind::DropTarget, "拖放对象1",  {0, 104, 40, 32},      false, false,   false,  0,   "", kDefaultFont,
+   {{kFilesDropped, ShowDroppedPath}}, kDropTargetBlock, sizeof kDropTargetBlock},
+  {Kind::Button,     "按钮2",      {264, 120, 80, 24},    true,  false,   true,   0,   "删除", kDefaultFont,
+   {{kClicked, [](const char*) { DeleteExtractedIcons(); }}}},
+  {Kind::Button,     "按钮1",      {168, 120, 80, 24},    true,  true,    true,   0,   "提取", kDefaultFont,
+   {{kClicked, [](const char*) { ExtractAllIcons(); }}}},
+  {Kind::EditBox,    "编辑框1",    {0, 64, 344, 32},      true,  false,   true,   0,   "", kDefaultFont,
+   {{kTextChanged, [](const char*) { EnableExtract(); }}}},
+};
+// clang-format on
+
+Form& MainWindow() {
+  static Form window(1, kMainWindowDescription, std::size(kMainWindowDescription));
+  return window;
+}
+
+void PrepareMainWindow() {
+  // The skin goes first, before anything else of this handler: ApplyEmbeddedSkin(13) once the skin is in.
+  Form& window = MainWindow();
+  if (DropTarget* target = window.DropTargetOf(拖放对象1)) target->RegisterWindow(window.WindowHandle());
+}
+
+void OpenPortalPage() { OpenWebPage(kPortalAddress); }
+
+void OpenSubscriptionPage() { OpenWebPage(kSubscriptionAddress); }
+
+void EnableExtract() { MainWindow().SetDisabled(按钮1, false); }
+
+void ShowDroppedPath(const char* text) { MainWindow().WriteText(编辑框1, text); }

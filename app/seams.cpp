@@ -1,0 +1,4 @@
+#include "seams.h"
+
+decltype(&MessageBoxA) gMessageBoxA = &MessageBoxA;
+decltype(&ShellExecuteA) gShellExecuteA = &ShellExecuteA;
