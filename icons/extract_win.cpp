@@ -57,7 +57,14 @@ ExtractOutcome ExtractIcon(const char* source, int mode, const char* output, int
       break;
     case SourceKind::Module: {
       module.Reset(LoadLibraryExA(source, nullptr, LOAD_LIBRARY_AS_DATAFILE));
-      if (!module) return outcome;
+      if (!module) {
+        // The loader refuses 16-bit NE modules; those are read through their own resource table instead.
+        auto ne = ReadNeModuleIcon(source, number);
+        if (!ne) return outcome;
+        outcome.groupCount = ne->groupCount;
+        set = std::move(ne->set);
+        break;
+      }
       GroupEnumeration groups;
       groups.wanted = number;
       if (!EnumResourceNamesA(module.get(), MAKEINTRESOURCEA(14) /* RT_GROUP_ICON */, OnIconGroup,

@@ -14,6 +14,17 @@ std::optional<IconSet> ReadIconFile(const char* path);
 // (MAKEINTRESOURCEA) or a text; a null or empty name yields none.
 std::optional<IconSet> ReadIconGroup(const char* modulePath, LPCSTR groupName);
 
+// What a 16-bit NE module holds, read from its own resource table (the loader refuses such modules).
+struct NeModuleIcon {
+  int groupCount = 0;          // its RT_GROUP_ICON groups; 0 when its resource table is unreadable
+  std::optional<IconSet> set;  // the group asked for, when it exists and could be read
+};
+
+// Reads the file once, read-only, and when it is an NE image counts its icon groups and reads group number
+// (counted from 1) in the order the platform enumerates a module's groups. None when the file cannot be
+// read or is not an NE image.
+std::optional<NeModuleIcon> ReadNeModuleIcon(const char* path, int number);
+
 // Writes the set as an icon file. The file is put in place only when every write succeeded;
 // otherwise whatever had that name before is left as it was. True when the file was written.
 bool WriteIconFile(const IconSet& set, const char* path);
