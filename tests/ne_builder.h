@@ -174,6 +174,7 @@ inline Bytes MakeNeLibrary(const NeLibrary& library) {
 // A large library for the benchmark: groupCount groups of a 16×16 4-bit, a 32×32 8-bit and a 32×32 32-bit
 // image. The first third are named by text ("ICON0001" …), the rest by number, written in descending order
 // so that the reader must sort them. The alignment shift is the smallest from 4 on that reaches every byte.
+// Up to about 640 groups: past that the names would lie beyond the 32 KiB of the table that can point to them.
 inline NeLibrary LargeNeLibrary(int groupCount) {
   NeLibrary library;
   uint64_t dataSize = 0;
