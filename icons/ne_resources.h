@@ -1,5 +1,4 @@
-// Icon resources of 16-bit NE modules (old icon libraries and programs), read from the file's bytes. No platform calls
-// here.
+// Icon resources of 16-bit NE modules (old icon libraries and programs), read from their bytes. No platform calls.
 #pragma once
 
 #include <cstddef>
