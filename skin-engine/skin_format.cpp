@@ -1,0 +1,68 @@
+#include "skin_format.h"
+
+#include <cstring>
+#include <new>
+
+#include "icon_format.h"  // ByteReader
+
+namespace {
+
+bool IsPrintableAscii(uint8_t c) { return c >= 0x20 && c <= 0x7E; }
+
+void PutU16(std::vector<uint8_t>& out, uint32_t value) {
+  out.push_back(static_cast<uint8_t>(value));
+  out.push_back(static_cast<uint8_t>(value >> 8));
+}
+
+void PutU32(std::vector<uint8_t>& out, uint32_t value) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
+}
+
+}  // namespace
+
+std::optional<Skin> ParseSkin(const uint8_t* data, size_t size) {
+  if (data == nullptr) return std::nullopt;
+  try {
+    ByteReader reader(data, size);
+    uint8_t magic[4];
+    for (uint8_t& byte : magic) byte = reader.U8();
+    const uint16_t version = reader.U16();
+    const uint8_t nameLength = reader.U8();
+    if (!reader.ok() || std::memcmp(magic, kSkinMagic, sizeof magic) != 0 || version != kSkinVersion ||
+        nameLength == 0 || nameLength > kMaxSkinNameLength || nameLength > reader.remaining()) {
+      return std::nullopt;
+    }
+
+    Skin skin;
+    skin.name.reserve(nameLength);
+    for (uint8_t i = 0; i < nameLength; ++i) {
+      const uint8_t c = reader.U8();
+      if (!IsPrintableAscii(c)) return std::nullopt;
+      skin.name.push_back(static_cast<char>(c));
+    }
+    for (Rgb& colour : skin.palette.colours) {
+      colour = reader.U32();
+      if (colour > 0xFFFFFF) return std::nullopt;
+    }
+    skin.cornerRadius = reader.U8();
+    const uint8_t flags = reader.U8();
+    // Exactly one skin: trailing bytes mean the length or the layout is not what the writer meant.
+    if (!reader.ok() || reader.remaining() != 0) return std::nullopt;
+    if (skin.cornerRadius > kMaxCornerRadius || (flags & ~kSkinFlagGradient) != 0) return std::nullopt;
+    skin.gradient = (flags & kSkinFlagGradient) != 0;
+    return skin;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
+
+std::vector<uint8_t> WriteSkin(const Skin& skin) {
+  std::vector<uint8_t> out(std::begin(kSkinMagic), std::end(kSkinMagic));
+  PutU16(out, kSkinVersion);
+  out.push_back(static_cast<uint8_t>(skin.name.size()));
+  out.insert(out.end(), skin.name.begin(), skin.name.end());
+  for (Rgb colour : skin.palette.colours) PutU32(out, colour);
+  out.push_back(skin.cornerRadius);
+  out.push_back(skin.gradient ? kSkinFlagGradient : 0);
+  return out;
+}
