@@ -30,26 +30,28 @@ DWORD ChooseDropEffect(bool accepted, DWORD keyState, DWORD offered) {
   return DROPEFFECT_NONE;
 }
 
-bool IsSoundFileList(const uint8_t* block, size_t size) {
+std::optional<size_t> CountFileListNames(const uint8_t* block, size_t size) {
   ByteReader reader(block, size);
   const uint32_t listOffset = reader.U32();
   reader.Skip(12);  // the drop point and whether it is in the non-client area
   const bool wide = reader.U32() != 0;
-  if (!reader.ok() || listOffset < sizeof(DROPFILES) || listOffset >= size) return false;
+  if (!reader.ok() || listOffset < sizeof(DROPFILES) || listOffset >= size) return std::nullopt;
   const size_t unit = wide ? 2 : 1;
-  // DragQueryFileA reads names until an empty one; that empty name must lie inside the block.
+  // Names follow one another until an empty one, which must lie inside the block.
+  size_t names = 0;
   size_t nameLength = 0;
   for (size_t at = listOffset; size - at >= unit; at += unit) {
     const bool zero = block[at] == 0 && (unit == 1 || block[at + 1] == 0);
     if (!zero) {
       ++nameLength;
     } else if (nameLength == 0) {
-      return true;
+      return names;
     } else {
+      ++names;
       nameLength = 0;
     }
   }
-  return false;
+  return std::nullopt;
 }
 
 std::string JoinDroppedNames(const std::vector<std::string>& names) {

@@ -26,9 +26,10 @@ std::optional<DropTargetSettings> ParseDropTargetSettings(const uint8_t* block, 
 // The effect to show or perform for the keys held and the effects the source offers.
 DWORD ChooseDropEffect(bool accepted, DWORD keyState, DWORD offered);
 
-// Whether a DROPFILES block (from another process) is safe to hand to DragQueryFileA: its list starts
-// inside the block and ends, with an empty name, before the block does.
-bool IsSoundFileList(const uint8_t* block, size_t size);
+// The number of names in a DROPFILES block (from another process), or none when the block is not safe
+// to hand to DragQueryFileA: its list must start inside the block and end, with an empty name, before
+// the block does.
+std::optional<size_t> CountFileListNames(const uint8_t* block, size_t size);
 
 // One name: the bare name. Several: each followed by CR LF, the last one too. None: the empty text.
 std::string JoinDroppedNames(const std::vector<std::string>& names);

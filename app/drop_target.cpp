@@ -2,6 +2,7 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
@@ -211,20 +212,25 @@ bool DropTarget::FetchFileNames(IDataObject* data, std::string& text) const {
   FORMATETC wanted = HGlobalFormat(CF_HDROP);
   Medium medium;
   if (data->GetData(&wanted, &medium.medium) != S_OK || !medium.IsGlobal()) return false;
+  std::optional<size_t> listed;
   {
-    // The block comes from another process: DragQueryFileA would read past an unterminated list.
+    // The block comes from another process: DragQueryFileA would read past an unterminated list, and
+    // Wine's reads past a list that holds no name at all, so such a list is not handed to it.
     LockedGlobal bytes(medium.medium.hGlobal);
-    if (!bytes.data || !IsSoundFileList(bytes.data, bytes.size)) return false;
+    if (bytes.data) listed = CountFileListNames(bytes.data, bytes.size);
   }
-  auto drop = static_cast<HDROP>(medium.medium.hGlobal);
-  const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+  if (!listed) return false;
   std::vector<std::string> names;
-  names.reserve(count);
-  for (UINT i = 0; i < count; ++i) {
-    const UINT length = DragQueryFileA(drop, i, nullptr, 0);
-    std::string name(static_cast<size_t>(length) + 1, '\0');
-    name.resize(DragQueryFileA(drop, i, &name[0], length + 1));
-    names.push_back(std::move(name));
+  if (*listed > 0) {
+    auto drop = static_cast<HDROP>(medium.medium.hGlobal);
+    const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    names.reserve(*listed);
+    for (UINT i = 0; i < count && i < *listed; ++i) {
+      const UINT length = DragQueryFileA(drop, i, nullptr, 0);
+      std::string name(static_cast<size_t>(length) + 1, '\0');
+      name.resize(std::min<size_t>(length, DragQueryFileA(drop, i, &name[0], length + 1)));
+      names.push_back(std::move(name));
+    }
   }
   text = JoinDroppedNames(names);
   return true;

@@ -318,8 +318,10 @@ LRESULT Form::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
 void Form::OnCommand(WPARAM wParam, LPARAM lParam) {
   const int object = ObjectOf(reinterpret_cast<HWND>(lParam));
-  // EN_CHANGE is not TextChanged: that one is raised by WriteText only.
-  if (object > 0 && records_[object].kind == Kind::Button && HIWORD(wParam) == BN_CLICKED) {
+  // EN_CHANGE is not TextChanged: that one is raised by WriteText only. A disabled button takes no
+  // clicks, also none sent to it as BM_CLICK by another program.
+  if (object > 0 && records_[object].kind == Kind::Button && HIWORD(wParam) == BN_CLICKED &&
+      !controls_[object].disabled) {
     DeliverEvent({number_, static_cast<uint32_t>(object)}, kClicked, nullptr);
   }
 }

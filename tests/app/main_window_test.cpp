@@ -1,0 +1,374 @@
+// MainWindow built in this process: its description as the platform sees it, its texts as GBK bytes,
+// the framework's event rules, the handlers and the keys.
+#include <gtest/gtest.h>
+
+#include "app_test_support.h"
+#include "drop_target.h"
+#include "main_window.h"
+#include "window_names.h"
+
+namespace {
+
+std::string ClassOf(HWND window) {
+  char name[64] = {};
+  GetClassNameA(window, name, sizeof name);
+  return name;
+}
+
+std::string PlatformText(HWND window) {
+  std::string text(static_cast<size_t>(GetWindowTextLengthA(window)) + 1, '\0');
+  text.resize(static_cast<size_t>(GetWindowTextA(window, &text[0], static_cast<int>(text.size()))));
+  return text;
+}
+
+RECT ClientPlace(HWND parent, HWND child) {
+  RECT place;
+  GetWindowRect(child, &place);
+  MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&place), 2);
+  return place;
+}
+
+TEST_F(MainWindowTest, WindowIsCentredWithAFixedDialogFrame) {
+  EXPECT_EQ(ClassOf(window_), kMainWindowClass);
+  RECT outer;
+  GetWindowRect(window_, &outer);
+  EXPECT_EQ(outer.right - outer.left, 353);
+  EXPECT_EQ(outer.bottom - outer.top, 187);
+  EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - 353) / 2);
+  EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - 187) / 2);
+  const LONG style = GetWindowLongA(window_, GWL_STYLE);
+  EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
+  EXPECT_TRUE(style & WS_SYSMENU);
+  EXPECT_FALSE(style & (WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_CHILD));
+  EXPECT_EQ(GetWindow(window_, GW_OWNER), nullptr);
+  EXPECT_TRUE(IsWindowVisible(window_));
+}
+
+TEST_F(MainWindowTest, ControlsStandWhereTheDescriptionPutsThem) {
+  struct Case {
+    int id;
+    const char* className;
+    RECT place;  // left, top, right, bottom in the client area
+    bool visible, enabled, tabStop;
+  };
+  const Case cases[] = {
+      {kControlId标签2, "Static", {0, 32, 360, 64}, true, true, false},
+      {kControlId按钮3, "Button", {64, 120, 160, 144}, true, true, true},
+      {kControlId标签1, "Static", {0, 0, 352, 40}, true, true, false},
+      {kControlId拖放对象1, kDropTargetClass, {0, 104, 40, 136}, false, true, false},
+      {kControlId按钮2, "Button", {264, 120, 344, 144}, true, true, true},
+      {kControlId按钮1, "Button", {168, 120, 248, 144}, true, false, true},
+      {kControlId编辑框1, "Edit", {0, 64, 344, 96}, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    HWND control = GetDlgItem(window_, c.id);
+    ASSERT_TRUE(control);
+    EXPECT_EQ(ClassOf(control), c.className);
+    const RECT place = ClientPlace(window_, control);
+    EXPECT_EQ(place.left, c.place.left);
+    EXPECT_EQ(place.top, c.place.top);
+    EXPECT_EQ(place.right, c.place.right);
+    EXPECT_EQ(place.bottom, c.place.bottom);
+    EXPECT_EQ(IsWindowVisible(control) != FALSE, c.visible);
+    EXPECT_EQ(IsWindowEnabled(control) != FALSE, c.enabled);
+    EXPECT_EQ((GetWindowLongA(control, GWL_STYLE) & WS_TABSTOP) != 0, c.tabStop);
+  }
+  HWND edit = GetDlgItem(window_, kControlId编辑框1);
+  const LONG editStyle = GetWindowLongA(edit, GWL_STYLE);
+  EXPECT_TRUE(editStyle & ES_READONLY);
+  EXPECT_TRUE(editStyle & ES_AUTOHSCROLL);
+  EXPECT_FALSE(editStyle & (ES_MULTILINE | ES_PASSWORD | ES_NOHIDESEL));
+  EXPECT_TRUE(GetWindowLongA(edit, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
+  for (int id : {kControlId按钮1, kControlId按钮2, kControlId按钮3}) {
+    EXPECT_EQ(GetWindowLongA(GetDlgItem(window_, id), GWL_STYLE) & 0x0F, BS_PUSHBUTTON) << "no default button";
+  }
+}
+
+TEST_F(MainWindowTest, StackingFollowsTheListFirstOnTop) {
+  std::vector<int> stacking;
+  for (HWND child = GetWindow(window_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    stacking.push_back(GetDlgCtrlID(child));
+  }
+  EXPECT_EQ(stacking, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+}
+
+TEST_F(MainWindowTest, EveryShownTextIsGbk) {
+  // Expected bytes from Python's GBK codec, e.g. '提取'.encode('gbk').hex().
+  struct Case {
+    int id;
+    const char* hex;
+  };
+  const Case cases[] = {
+      {kControlId标签2, "cab9d3c3b7bdb7a8a3bab0d1d2aacce1c8a1b5c4cec4bcfecdbcb1eacdcfb5bdc8edbcfec4dabcb4bfc9"},
+      {kControlId按钮3, "b6a9d4c4b8fcb6e0c8edbcfe"},
+      {kControlId标签1, "cce1c8a1b5c4cec4bcfec3fbb1d8d0e8ceaa6578652e646c6c2e69636c2e69636f20b8f1cabd"},
+      {kControlId按钮2, "c9beb3fd"},
+      {kControlId按钮1, "cce1c8a1"},
+      {kControlId编辑框1, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    EXPECT_EQ(PlatformText(GetDlgItem(window_, c.id)), Bytes(c.hex));
+  }
+  EXPECT_EQ(PlatformText(window_),
+            Bytes("5a617274697649434fcdbcb1eacce1c8a1c6f7") + " zartivico@zartivico.example");
+  // The label's record keeps its CR LF; the platform label is given none to draw.
+  EXPECT_EQ(MainWindow().ReadText(标签1),
+            Bytes("cce1c8a1b5c4cec4bcfec3fbb1d8d0e8ceaa6578652e646c6c2e69636c2e69636f20b8f1cabd0d0a"));
+
+  LOGFONTA font = {};
+  auto labelFont = reinterpret_cast<HFONT>(SendMessageA(GetDlgItem(window_, kControlId标签1), WM_GETFONT, 0, 0));
+  ASSERT_TRUE(GetObjectA(labelFont, sizeof font, &font));
+  EXPECT_EQ(std::string(font.lfFaceName), Bytes("cbcecce5"));  // 宋体
+  EXPECT_EQ(font.lfHeight, -14);
+  EXPECT_EQ(font.lfWeight, FW_NORMAL);
+  EXPECT_EQ(font.lfCharSet, DEFAULT_CHARSET);
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(GetDlgItem(window_, kControlId标签2), WM_GETFONT, 0, 0)),
+            GetStockObject(DEFAULT_GUI_FONT));
+}
+
+TEST_F(MainWindowTest, DropRegisteredBeforeTheWindowIsShown) {
+  // Created ran inside Build: the window is taken as a drop target already.
+  DropTarget* target = MainWindow().DropTargetOf(拖放对象1);
+  ASSERT_TRUE(target);
+  EXPECT_EQ(RegisterDragDrop(window_, target), DRAGDROP_E_ALREADYREGISTERED);
+  EXPECT_FALSE(target->RegisterWindow(window_));
+}
+
+TEST_F(MainWindowTest, DroppedPathFillsTheEditBoxAndEnablesExtraction) {
+  DropTarget* target = MainWindow().DropTargetOf(拖放对象1);
+  ASSERT_TRUE(target);
+  HWND button1 = GetDlgItem(window_, kControlId按钮1);
+  EXPECT_FALSE(IsWindowEnabled(button1));
+  struct Case {
+    const char* what;
+    std::vector<std::string> names;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"one file", {"C:\\Tools\\a.dll"}, "C:\\Tools\\a.dll"},
+      {"the same file again", {"C:\\Tools\\a.dll"}, "C:\\Tools\\a.dll"},
+      {"several files: the whole list", {"C:\\a.dll", "C:\\b.dll"}, "C:\\a.dll\r\nC:\\b.dll\r\n"},
+      {"an empty list empties the box", {}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestDataObject data;
+    data.Offer(CF_HDROP, FileListBlock(c.names));
+    DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    target->DragEnter(&data, 0, {5, 5}, &effect);
+    effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    EXPECT_EQ(target->Drop(&data, 0, {5, 5}, &effect), E_FAIL);
+    EXPECT_EQ(MainWindow().ReadText(编辑框1), c.text);
+    EXPECT_TRUE(IsWindowEnabled(button1));
+  }
+  EXPECT_EQ(PlatformText(GetDlgItem(window_, kControlId编辑框1)), "");
+}
+
+TEST_F(MainWindowTest, SubscriptionButtonOpensItsPageAndClosingOpensThePortal) {
+  SendMessageA(GetDlgItem(window_, kControlId按钮3), BM_CLICK, 0, 0);
+  ASSERT_EQ(seams_.shellCalls.size(), 1u);
+  const auto& call = seams_.shellCalls[0];
+  EXPECT_EQ(call.owner, FindWindowExA(nullptr, nullptr, nullptr, "Microsoft Internet Explorer"));
+  EXPECT_EQ(call.verb, "open");
+  EXPECT_EQ(call.address, kSubscriptionAddress);
+  EXPECT_FALSE(call.hasParameters || call.hasDirectory);
+  EXPECT_EQ(call.show, SW_SHOWNORMAL);
+  EXPECT_TRUE(IsWindow(window_)) << "the window stays open";
+
+  SendMessageA(window_, WM_CLOSE, 0, 0);
+  EXPECT_FALSE(IsWindow(window_));
+  EXPECT_EQ(MainWindow().WindowHandle(), nullptr);
+  ASSERT_EQ(seams_.shellCalls.size(), 2u);
+  EXPECT_EQ(seams_.shellCalls[1].address, kPortalAddress);
+}
+
+TEST(WebAddresses, PlainHttpInTheirForms) {
+  const std::string subscription = kSubscriptionAddress;
+  const std::string prefix = "http://list.zartivico.example/cgi-bin/qf_invite?id=";
+  ASSERT_EQ(subscription.compare(0, prefix.size(), prefix), 0);
+  const std::string id = subscription.substr(prefix.size());
+  EXPECT_EQ(id.size(), 48u);
+  EXPECT_EQ(id.find_first_not_of("0123456789abcdefABCDEF"), std::string::npos);
+  EXPECT_EQ(std::string(kPortalAddress), "http://www.zartivico.example/?zartivico");
+}
+
+// A key as the message loop would take it from the queue, aimed at the focused control.
+bool PressKey(WPARAM key, bool shift = false) {
+  BYTE keys[256] = {};
+  GetKeyboardState(keys);
+  keys[VK_SHIFT] = shift ? 0x80 : 0;
+  SetKeyboardState(keys);
+  MSG message = {};
+  message.hwnd = GetFocus();
+  message.message = WM_KEYDOWN;
+  message.wParam = key;
+  const bool used = MainWindow().HandleKeyboard(message);
+  keys[VK_SHIFT] = 0;
+  SetKeyboardState(keys);
+  return used;
+}
+
+TEST_F(MainWindowTest, TabCyclesThroughTheOrderAndSkipsADisabledButton) {
+  const HWND edit = GetDlgItem(window_, kControlId编辑框1);
+  const HWND button1 = GetDlgItem(window_, kControlId按钮1);
+  const HWND button2 = GetDlgItem(window_, kControlId按钮2);
+  const HWND button3 = GetDlgItem(window_, kControlId按钮3);
+  EXPECT_EQ(GetFocus(), edit) << "the first control of the tab order";
+  EXPECT_EQ(MainWindow().TabOrder(), (std::vector<int>{编辑框1, 按钮2, 按钮3}));
+
+  EXPECT_TRUE(PressKey(VK_TAB));
+  EXPECT_EQ(GetFocus(), button2);
+  EXPECT_TRUE(PressKey(VK_TAB));
+  EXPECT_EQ(GetFocus(), button3);
+  EXPECT_TRUE(PressKey(VK_TAB));
+  EXPECT_EQ(GetFocus(), edit);
+  EXPECT_TRUE(PressKey(VK_TAB, true));
+  EXPECT_EQ(GetFocus(), button3);
+
+  MainWindow().WriteText(编辑框1, "C:\\a.dll");
+  EXPECT_EQ(MainWindow().TabOrder(), (std::vector<int>{编辑框1, 按钮1, 按钮2, 按钮3}));
+  SetFocus(edit);
+  EXPECT_TRUE(PressKey(VK_TAB));
+  EXPECT_EQ(GetFocus(), button1);
+  EXPECT_TRUE(PressKey(VK_TAB, true));
+  EXPECT_EQ(GetFocus(), edit);
+}
+
+TEST_F(MainWindowTest, EnterAndF1DoNothingAndEscCloses) {
+  const HWND edit = GetDlgItem(window_, kControlId编辑框1);
+  for (HWND focus : {edit, GetDlgItem(window_, kControlId按钮2)}) {
+    SetFocus(focus);
+    EXPECT_TRUE(PressKey(VK_RETURN));
+    EXPECT_TRUE(PressKey(VK_F1));
+    EXPECT_EQ(GetFocus(), focus);
+  }
+  EXPECT_TRUE(seams_.boxes.empty()) << "Enter on 按钮2 ran no command";
+  EXPECT_TRUE(IsWindow(window_));
+
+  EXPECT_FALSE(PressKey('A')) << "other keys go to the control";
+  SetFocus(edit);
+  EXPECT_TRUE(PressKey(VK_ESCAPE));
+  EXPECT_FALSE(IsWindow(window_));
+  ASSERT_EQ(seams_.shellCalls.size(), 1u);
+  EXPECT_EQ(seams_.shellCalls[0].address, kPortalAddress);
+  MSG quit;
+  ASSERT_TRUE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+  EXPECT_EQ(quit.wParam, 0u) << "exit code 0 after the window closes";
+}
+
+TEST_F(MainWindowTest, ReadOnlyEditBoxIgnoresTypingAndPasting) {
+  HWND edit = GetDlgItem(window_, kControlId编辑框1);
+  MainWindow().WriteText(编辑框1, "C:\\a.dll");
+  SendMessageA(edit, WM_CHAR, 'x', 0);
+  SendMessageA(edit, EM_SETSEL, 0, -1);
+  SendMessageA(edit, WM_CLEAR, 0, 0);
+  SendMessageA(edit, WM_CUT, 0, 0);
+  SendMessageA(edit, WM_PASTE, 0, 0);
+  EXPECT_EQ(PlatformText(edit), "C:\\a.dll");
+  EXPECT_EQ(MainWindow().ReadText(编辑框1), "C:\\a.dll");
+}
+
+// The framework's rules on a description of the test's own, so that every delivery can be counted.
+struct Counts {
+  int created = 0;
+  int textChanged = 0;
+  int clicked = 0;
+  bool controlsExistedAtCreated = false;
+  bool windowHiddenAtCreated = false;
+};
+Counts gCounts;
+Form* gForm = nullptr;
+
+void CountCreated(const char*) {
+  ++gCounts.created;
+  gCounts.controlsExistedAtCreated = gForm->ControlWindow(1) && gForm->ControlWindow(2) && gForm->ControlWindow(3);
+  gCounts.windowHiddenAtCreated = !IsWindowVisible(gForm->WindowHandle());
+  gForm->WriteText(1, "written while Created runs");  // delivery is on again by now
+}
+
+constexpr FontSpec kGuiFont = {nullptr, 0, 0};
+constexpr ControlRecord kTestDescription[] = {
+    {Kind::Window, "w", {0, 0, 200, 150}, true, false, false, 0, "test", kGuiFont, {{kCreated, CountCreated}}},
+    {Kind::EditBox, "e", {0, 0, 100, 20}, true, false, true, 0, "", kGuiFont,
+     {{kTextChanged, [](const char*) { ++gCounts.textChanged; }}}},
+    {Kind::Button, "b", {0, 30, 100, 20}, true, false, true, 0, "b", kGuiFont,
+     {{kClicked, [](const char*) { ++gCounts.clicked; }}}},
+    {Kind::Label, "l", {0, 60, 100, 20}, true, false, false, 0, "label\r\n", kGuiFont, {}},
+};
+
+class FrameworkTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gCounts = Counts();
+    gForm = &form_;
+    ASSERT_TRUE(RegisterWindowClasses(GetModuleHandleA(nullptr)));
+    ASSERT_TRUE(form_.Build(GetModuleHandleA(nullptr)));
+  }
+  void TearDown() override {
+    if (form_.WindowHandle()) DestroyWindow(form_.WindowHandle());
+    DrainQuitMessage();
+    gForm = nullptr;
+  }
+  Form form_{7, kTestDescription, std::size(kTestDescription)};
+};
+
+TEST_F(FrameworkTest, CreatedRunsOnceWithEveryControlBeforeTheWindowShows) {
+  EXPECT_EQ(gCounts.created, 1);
+  EXPECT_TRUE(gCounts.controlsExistedAtCreated);
+  EXPECT_TRUE(gCounts.windowHiddenAtCreated);
+  EXPECT_EQ(gCounts.textChanged, 1) << "the write inside Created was delivered";
+  EXPECT_TRUE(IsWindowVisible(form_.WindowHandle()));
+}
+
+TEST_F(FrameworkTest, TextChangedOnEveryWriteOfTheEditBox) {
+  gCounts.textChanged = 0;
+  const char* writes[] = {"a", "a", "", nullptr, "b"};
+  for (const char* text : writes) form_.WriteText(1, text);
+  EXPECT_EQ(gCounts.textChanged, 5) << "same text, empty text and no text count too";
+  EXPECT_EQ(form_.ReadText(1), "b");
+  form_.WriteText(1, nullptr);
+  EXPECT_EQ(form_.ReadText(1), "");
+
+  form_.WriteText(3, "other label");
+  form_.WriteText(2, "other caption");
+  EXPECT_EQ(gCounts.textChanged, 6) << "only the edit box raises TextChanged";
+  EXPECT_EQ(PlatformText(form_.ControlWindow(2)), "other caption");
+}
+
+TEST_F(FrameworkTest, SuspendedDeliveryDropsEventsInsteadOfQueueing) {
+  gCounts.textChanged = 0;
+  SuspendEventDelivery();
+  form_.WriteText(1, "dropped");
+  SendMessageA(form_.ControlWindow(2), BM_CLICK, 0, 0);
+  ResumeEventDelivery();
+  EXPECT_EQ(gCounts.textChanged, 0);
+  EXPECT_EQ(gCounts.clicked, 0);
+  EXPECT_EQ(form_.ReadText(1), "dropped") << "the write itself happens";
+  form_.WriteText(1, "delivered");
+  SendMessageA(form_.ControlWindow(2), BM_CLICK, 0, 0);
+  EXPECT_EQ(gCounts.textChanged, 1);
+  EXPECT_EQ(gCounts.clicked, 1);
+}
+
+TEST_F(FrameworkTest, DisabledStateGoesToRecordAndWindow) {
+  form_.SetDisabled(2, true);
+  EXPECT_TRUE(form_.IsDisabled(2));
+  EXPECT_FALSE(IsWindowEnabled(form_.ControlWindow(2)));
+  form_.SetDisabled(2, true);
+  EXPECT_FALSE(IsWindowEnabled(form_.ControlWindow(2)));
+  form_.SetDisabled(2, false);
+  EXPECT_TRUE(IsWindowEnabled(form_.ControlWindow(2)));
+}
+
+TEST_F(FrameworkTest, DestroyedWindowCountsAsNotBuilt) {
+  HWND window = form_.WindowHandle();
+  DestroyWindow(window);
+  EXPECT_EQ(form_.WindowHandle(), nullptr);
+  EXPECT_EQ(form_.ControlWindow(1), nullptr);
+  form_.WriteText(1, "kept in the record");  // no window to write to: no crash
+  EXPECT_EQ(form_.ReadText(1), "kept in the record");
+}
+
+}  // namespace
