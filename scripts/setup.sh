@@ -10,7 +10,7 @@ packages=(
   cmake make g++ clang libclang-rt-14-dev googletest libgtest-dev
   g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
   wine wine32:i386 wine64 xvfb xauth xdotool x11-apps imagemagick
-  icoutils python3-icoextract bc locales fonts-wqy-microhei fonts-dejavu-core
+  icoutils python3-icoextract bc locales fonts-wqy-microhei fonts-dejavu-core fonts-wine
 )
 
 missing=()
