@@ -38,6 +38,9 @@ echo "  ratio ours / wrestool:   $(echo "scale=2; $o / $w" | bc)   (target at mo
 echo "  ratio ours / icoextract: $(echo "scale=2; $o / $i" | bc)"
 echo "where the time goes (in-process, best of 5):"
 grep -E 'module_loads|file_creates|peak' <<<"$details" | sed 's/^/  /'
+ne=$(wine build/win32/bench/bench_extract.exe --ne 300 "Z:$work\\ne" "$runs")
+echo "a generated 16-bit icon library of 300 groups ($(stat -c %s "$work/ne/large.icl") bytes), best of $runs:"
+grep -E 'groups|batch_ms|peak' <<<"$ne" | sed 's/^/  /'
 if [ -x build/win32/bench/bench_ui.exe ]; then
   echo "the program, click on 提取 to its box:"
   wine build/win32/bench/bench_ui.exe "Z:$source_dll" | sed 's/^/  /'

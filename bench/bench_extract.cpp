@@ -1,6 +1,7 @@
 // Times the extraction batch in-process: ExtractIconToFile for numbers 1 to 100, each call loading the
 // source anew, as the button does. Also times the two costs that dominate under Wine on their own.
 //   bench_extract SOURCE OUTDIR [ROUNDS]
+//   bench_extract --ne GROUPS OUTDIR [ROUNDS]   (a generated 16-bit icon library of that many groups)
 #include <windows.h>
 #include <psapi.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "icons_win.h"
+#include "ne_builder.h"
 
 namespace {
 
@@ -33,9 +35,20 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: %s SOURCE OUTDIR [ROUNDS]\n", argv[0]);
     return 2;
   }
-  const std::string source = argv[1], dir = argv[2];
-  const int rounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : 5;
+  const bool ne = std::string(argv[1]) == "--ne";
+  if (ne && argc < 4) return 2;
+  const std::string dir = argv[ne ? 3 : 2];
+  const int rounds = argc > (ne ? 4 : 3) ? std::max(1, std::atoi(argv[ne ? 4 : 3])) : 5;
   CreateDirectoryA(dir.c_str(), nullptr);
+  std::string source = argv[1];
+  if (ne) {
+    source = dir + "\\large.icl";
+    const Bytes library = MakeLargeNeLibrary(std::atoi(argv[2]));
+    HANDLE file = CreateFileA(source.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    DWORD done = 0;
+    WriteFile(file, library.data(), static_cast<DWORD>(library.size()), &done, nullptr);
+    CloseHandle(file);
+  }
 
   std::vector<double> batch, loads, creates;
   int groups = 0, written = 0;
