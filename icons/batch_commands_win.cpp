@@ -61,7 +61,11 @@ std::string JoinText(std::initializer_list<const char*> texts) {
 }
 
 void ShowInfoBox(const char* message) {
+  // The box has no owner, so nothing hands the activation back when it goes (Wine leaves the window
+  // inactive, deaf to Esc and Tab): the window that was active gets it back.
+  HWND active = GetActiveWindow();
   gMessageBoxA(nullptr, message ? message : "", "信息：", MB_OK | MB_TASKMODAL);
+  if (active && IsWindow(active)) SetForegroundWindow(active);
 }
 
 // Success only when something was written and nothing failed to be; a source without icons and an
