@@ -1,0 +1,420 @@
+// ZartivSkin.dll under Wine: what it refuses, and how the windows of the thread look and behave once dressed.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "skin_format.h"
+#include "zartiv_skin.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// Build-tree paths are Unix paths; Wine reaches them through drive Z:.
+std::string WinePath(const char* unixPath) { return std::string("Z:") + unixPath; }
+
+Bytes ReadBuiltSkin(int number) {
+  char name[32];
+  std::snprintf(name, sizeof name, "/skin-%02d.zsk", number);
+  std::ifstream in(WinePath(ZARTIV_SKIN_DIR) + name, std::ios::binary);
+  return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A skin whose colours all differ, square and flat, so every pixel tells which colour was used.
+Skin TestSkin(Rgb tint = 0) {
+  Skin skin;
+  skin.name = "Test";
+  for (size_t i = 0; i < kColourRoleCount; ++i)
+    skin.palette.colours[i] = (0x100000u * static_cast<Rgb>(i + 1) + 0x002040u) ^ tint;
+  return skin;
+}
+
+Rgb ToRgb(COLORREF colour) { return (GetRValue(colour) << 16) | (GetGValue(colour) << 8) | GetBValue(colour); }
+
+Rgb BrushColour(HBRUSH brush) {
+  LOGBRUSH info = {};
+  if (!brush || !GetObjectA(brush, sizeof info, &info)) return 0xFFFFFFFFu;
+  return ToRgb(info.lbColor);
+}
+
+// Draws a window's client area into a bitmap through `message` and reads pixels from it.
+class Canvas {
+ public:
+  explicit Canvas(HWND window) : window_(window) {
+    RECT client;
+    GetClientRect(window, &client);
+    width_ = client.right;
+    height_ = client.bottom;
+    HDC screen = GetDC(nullptr);
+    dc_ = CreateCompatibleDC(screen);
+    bitmap_ = CreateCompatibleBitmap(screen, width_, height_);
+    ReleaseDC(nullptr, screen);
+    previous_ = SelectObject(dc_, bitmap_);
+  }
+  ~Canvas() {
+    SelectObject(dc_, previous_);
+    DeleteObject(bitmap_);
+    DeleteDC(dc_);
+  }
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
+  Canvas& Print() {
+    SendMessageA(window_, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc_), PRF_CLIENT);
+    return *this;
+  }
+  Canvas& Erase() {
+    SendMessageA(window_, WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc_), 0);
+    return *this;
+  }
+  Rgb At(int x, int y) const { return ToRgb(GetPixel(dc_, x, y)); }
+  HDC dc() const { return dc_; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+  HBITMAP bitmap_;
+  HGDIOBJ previous_;
+  int width_ = 0, height_ = 0;
+};
+
+int gClicks = 0;
+
+LRESULT CALLBACK HostProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_COMMAND && HIWORD(wParam) == BN_CLICKED) ++gClicks;
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+// A top-level window with the controls the program has: a label, edit boxes and push buttons.
+struct Host {
+  HWND window = nullptr, label = nullptr, readOnlyEdit = nullptr, edit = nullptr;
+  HWND button = nullptr, disabledButton = nullptr, defaultButton = nullptr;
+
+  Host() {
+    WNDCLASSA windowClass = {};
+    windowClass.lpfnWndProc = HostProc;
+    windowClass.hInstance = GetModuleHandleA(nullptr);
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = "SkinTestHost";
+    RegisterClassA(&windowClass);
+    window = CreateWindowExA(0, "SkinTestHost", "host", WS_CAPTION | WS_SYSMENU, 50, 50, 400, 200, nullptr, nullptr,
+                             nullptr, nullptr);
+    label = Child("Static", "label", SS_LEFT, 0, 10, 10, 100, 20);
+    readOnlyEdit = Child("Edit", "C:\\read-only.exe", ES_READONLY | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 10, 40, 200, 22);
+    edit = Child("Edit", "text", ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, 10, 70, 200, 22);
+    button = Child("Button", "OK", BS_PUSHBUTTON, 0, 10, 110, 80, 28);
+    disabledButton = Child("Button", "Off", BS_PUSHBUTTON | WS_DISABLED, 0, 100, 110, 80, 28);
+    defaultButton = Child("Button", "Go", BS_DEFPUSHBUTTON, 0, 190, 110, 80, 28);
+  }
+  ~Host() { DestroyWindow(window); }
+  Host(const Host&) = delete;
+  Host& operator=(const Host&) = delete;
+
+  HWND Child(const char* className, const char* text, DWORD style, DWORD exStyle, int x, int y, int w, int h) {
+    return CreateWindowExA(exStyle, className, text, WS_CHILD | WS_VISIBLE | WS_TABSTOP | style, x, y, w, h, window,
+                           nullptr, nullptr, nullptr);
+  }
+};
+
+void Pump() {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}
+
+// What a control's parent answers to its colour request: text colour, background colour and brush.
+struct Colours {
+  Rgb text, back, brush;
+};
+Colours AskParent(HWND control, UINT message) {
+  Canvas canvas(control);
+  SetTextColor(canvas.dc(), RGB(1, 2, 3));
+  SetBkColor(canvas.dc(), RGB(1, 2, 3));
+  auto brush = reinterpret_cast<HBRUSH>(SendMessageA(GetParent(control), message,
+                                                     reinterpret_cast<WPARAM>(canvas.dc()),
+                                                     reinterpret_cast<LPARAM>(control)));
+  return {ToRgb(GetTextColor(canvas.dc())), ToRgb(GetBkColor(canvas.dc())), BrushColour(brush)};
+}
+
+// A point of a button's face away from its border and its text.
+Rgb FaceOf(HWND button) { return Canvas(button).Print().At(6, 5); }
+Rgb BorderOf(HWND button) {
+  Canvas canvas(button);
+  return canvas.Print().At(0, canvas.height() / 2);
+}
+
+class SkinEngine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    library_ = LoadLibraryA(WinePath(ZARTIV_SKIN_ENGINE).c_str());
+    ASSERT_TRUE(library_);
+    attach_ = reinterpret_cast<ZartivSkinAttachProc>(
+        reinterpret_cast<void*>(GetProcAddress(library_, "ZartivSkin_Attach")));
+    ASSERT_TRUE(attach_) << "the export must carry its plain name";
+  }
+  void TearDown() override {
+    if (library_) FreeLibrary(library_);
+  }
+
+  // As the program calls it: a private copy, an empty password, 0, 0, 0.
+  int Attach(const Bytes& skin) { return attach_(skin.data(), static_cast<uint32_t>(skin.size()), "", 0, 0, 0); }
+  int Attach(const Skin& skin) { return Attach(WriteSkin(skin)); }
+
+  HMODULE library_ = nullptr;
+  ZartivSkinAttachProc attach_ = nullptr;
+};
+
+TEST_F(SkinEngine, RefusesWhatIsNotASkinAndChangesNothing) {
+  Host host;
+  const Rgb systemBack = Canvas(host.window).Erase().At(5, 5);
+  const Rgb systemFace = FaceOf(host.button);
+  const Colours systemLabel = AskParent(host.label, WM_CTLCOLORSTATIC);
+  const Bytes good = WriteSkin(TestSkin());
+  const Bytes garbage(100, 0xAB);
+  const char text[] = "not a skin at all";
+
+  EXPECT_EQ(attach_(nullptr, 0, "", 0, 0, 0), kSkinBadData);
+  EXPECT_EQ(attach_(nullptr, 100, "", 0, 0, 0), kSkinBadData);
+  EXPECT_EQ(attach_(good.data(), 0, "", 0, 0, 0), kSkinBadData);
+  EXPECT_EQ(attach_(good.data(), static_cast<uint32_t>(good.size() - 1), "", 0, 0, 0), kSkinBadData);
+  EXPECT_EQ(Attach(garbage), kSkinBadData);
+  EXPECT_EQ(attach_(text, sizeof text, nullptr, -1, 7, 99), kSkinBadData);
+
+  EXPECT_EQ(Canvas(host.window).Erase().At(5, 5), systemBack);
+  EXPECT_EQ(FaceOf(host.button), systemFace);
+  const Colours label = AskParent(host.label, WM_CTLCOLORSTATIC);
+  EXPECT_EQ(label.text, systemLabel.text);
+  EXPECT_EQ(label.brush, systemLabel.brush);
+
+  // The same window does change once a good skin arrives, so the checks above could have failed.
+  ASSERT_EQ(Attach(good), kSkinAttached);
+  EXPECT_EQ(Canvas(host.window).Erase().At(5, 5), TestSkin().palette[ColourRole::WindowBack]);
+}
+
+TEST_F(SkinEngine, DressesTheWindowsThatExistAtTheCall) {
+  Host host;
+  const Palette palette = TestSkin().palette;
+  ASSERT_EQ(Attach(TestSkin()), kSkinAttached);
+
+  EXPECT_EQ(Canvas(host.window).Erase().At(5, 5), palette[ColourRole::WindowBack]);
+  struct Case {
+    const char* what;
+    HWND control;
+    UINT message;
+    ColourRole text, back;
+  };
+  const Case cases[] = {
+      {"label", host.label, WM_CTLCOLORSTATIC, ColourRole::LabelText, ColourRole::WindowBack},
+      {"read-only edit box", host.readOnlyEdit, WM_CTLCOLORSTATIC, ColourRole::EditText, ColourRole::EditBack},
+      {"edit box", host.edit, WM_CTLCOLOREDIT, ColourRole::EditText, ColourRole::EditBack},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Colours colours = AskParent(c.control, c.message);
+    EXPECT_EQ(colours.text, palette[c.text]);
+    EXPECT_EQ(colours.back, palette[c.back]);
+    EXPECT_EQ(colours.brush, palette[c.back]);
+  }
+  EXPECT_EQ(FaceOf(host.button), palette[ColourRole::ButtonFace]);
+  EXPECT_EQ(FaceOf(host.disabledButton), palette[ColourRole::ButtonDisabled]);
+}
+
+TEST_F(SkinEngine, PaintsEveryButtonState) {
+  Host host;
+  const Palette palette = TestSkin().palette;
+  ShowWindow(host.window, SW_SHOW);
+  SetForegroundWindow(host.window);
+  ASSERT_EQ(Attach(TestSkin()), kSkinAttached);
+
+  EXPECT_EQ(FaceOf(host.button), palette[ColourRole::ButtonFace]);
+  EXPECT_EQ(BorderOf(host.button), palette[ColourRole::ButtonBorder]);
+  EXPECT_EQ(BorderOf(host.defaultButton), palette[ColourRole::Focus]) << "the default button is marked";
+
+  // Hot until the mouse leaves; the leave notice waits in the queue, unpumped.
+  SendMessageA(host.button, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+  EXPECT_EQ(FaceOf(host.button), palette[ColourRole::ButtonHot]);
+  SendMessageA(host.button, WM_MOUSELEAVE, 0, 0);
+  EXPECT_EQ(FaceOf(host.button), palette[ColourRole::ButtonFace]);
+
+  SendMessageA(host.button, BM_SETSTATE, TRUE, 0);
+  EXPECT_EQ(FaceOf(host.button), palette[ColourRole::ButtonPressed]);
+  SendMessageA(host.button, BM_SETSTATE, FALSE, 0);
+
+  SetFocus(host.button);
+  ASSERT_EQ(GetFocus(), host.button);
+  EXPECT_EQ(BorderOf(host.button), palette[ColourRole::Focus]);
+  EXPECT_EQ(FaceOf(host.button), palette[ColourRole::ButtonFace]);
+
+  EXPECT_EQ(FaceOf(host.disabledButton), palette[ColourRole::ButtonDisabled]);
+  EXPECT_FALSE(IsWindowEnabled(host.disabledButton));
+  EnableWindow(host.disabledButton, TRUE);
+  EXPECT_EQ(FaceOf(host.disabledButton), palette[ColourRole::ButtonFace]);
+}
+
+// What the screen shows: the system's button draws some changes at once, outside WM_PAINT, and the edit
+// border lies outside the client area.
+Rgb OnScreen(HWND window, int x, int y, bool wholeWindow = false) {
+  HDC dc = wholeWindow ? GetWindowDC(window) : GetDC(window);
+  const Rgb colour = ToRgb(GetPixel(dc, x, y));
+  ReleaseDC(window, dc);
+  return colour;
+}
+
+TEST_F(SkinEngine, TheScreenFollowsEveryChange) {
+  Host host;
+  const Palette palette = TestSkin().palette;
+  ShowWindow(host.window, SW_SHOW);
+  SetForegroundWindow(host.window);
+  ASSERT_EQ(Attach(TestSkin()), kSkinAttached);
+  UpdateWindow(host.window);
+  Pump();
+
+  EXPECT_EQ(OnScreen(host.window, 5, 100), palette[ColourRole::WindowBack]);
+  EXPECT_EQ(OnScreen(host.button, 6, 5), palette[ColourRole::ButtonFace]);
+  EXPECT_EQ(OnScreen(host.disabledButton, 6, 5), palette[ColourRole::ButtonDisabled]);
+  EXPECT_EQ(OnScreen(host.edit, 0, 5, true), palette[ColourRole::EditBorder]);
+
+  SendMessageA(host.button, BM_SETSTATE, TRUE, 0);
+  EXPECT_EQ(OnScreen(host.button, 6, 5), palette[ColourRole::ButtonPressed]);
+  SendMessageA(host.button, BM_SETSTATE, FALSE, 0);
+  EXPECT_EQ(OnScreen(host.button, 6, 5), palette[ColourRole::ButtonFace]);
+
+  SetFocus(host.button);
+  ASSERT_EQ(GetFocus(), host.button);
+  EXPECT_EQ(OnScreen(host.button, 0, 14), palette[ColourRole::Focus]);
+  EXPECT_EQ(OnScreen(host.button, 6, 5), palette[ColourRole::ButtonFace]);
+
+  SetFocus(host.edit);
+  Pump();
+  ASSERT_EQ(GetFocus(), host.edit);
+  EXPECT_EQ(OnScreen(host.edit, 0, 5, true), palette[ColourRole::Focus]);
+  EXPECT_EQ(OnScreen(host.button, 0, 14), palette[ColourRole::ButtonBorder]);
+  SetFocus(host.button);
+  Pump();
+  EXPECT_EQ(OnScreen(host.edit, 0, 5, true), palette[ColourRole::EditBorder]);
+
+  EnableWindow(host.disabledButton, TRUE);
+  Pump();
+  EXPECT_EQ(OnScreen(host.disabledButton, 6, 5), palette[ColourRole::ButtonFace]);
+}
+
+TEST_F(SkinEngine, DressesWindowsCreatedLater) {
+  const Palette palette = TestSkin().palette;
+  ASSERT_EQ(Attach(TestSkin()), kSkinAttached);
+  Host host;
+  EXPECT_EQ(Canvas(host.window).Erase().At(5, 5), palette[ColourRole::WindowBack]);
+  EXPECT_EQ(AskParent(host.label, WM_CTLCOLORSTATIC).text, palette[ColourRole::LabelText]);
+  EXPECT_EQ(FaceOf(host.button), palette[ColourRole::ButtonFace]);
+}
+
+struct MessageBoxLook {
+  bool found = false;
+  Rgb back = 0, textColour = 0, buttonFace = 0;
+};
+MessageBoxLook gBoxLook;
+
+BOOL CALLBACK InspectButton(HWND child, LPARAM) {
+  char className[16] = {};
+  GetClassNameA(child, className, sizeof className);
+  if (lstrcmpiA(className, "Button") == 0) gBoxLook.buttonFace = FaceOf(child);
+  if (lstrcmpiA(className, "Static") == 0 && GetWindowTextLengthA(child) > 0)
+    gBoxLook.textColour = AskParent(child, WM_CTLCOLORSTATIC).text;
+  return TRUE;
+}
+
+BOOL CALLBACK InspectMessageBox(HWND window, LPARAM) {
+  char className[16] = {};
+  GetClassNameA(window, className, sizeof className);
+  if (lstrcmpA(className, "#32770") != 0) return TRUE;
+  gBoxLook.found = true;
+  gBoxLook.back = Canvas(window).Erase().At(3, 3);
+  EnumChildWindows(window, InspectButton, 0);
+  PostMessageA(window, WM_COMMAND, IDOK, 0);
+  return FALSE;
+}
+
+void CALLBACK OnBoxTimer(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  EnumThreadWindows(GetCurrentThreadId(), InspectMessageBox, 0);
+}
+
+TEST_F(SkinEngine, DressesMessageBoxes) {
+  const Palette palette = TestSkin().palette;
+  ASSERT_EQ(Attach(TestSkin()), kSkinAttached);
+  SetTimer(nullptr, 0, 300, OnBoxTimer);
+  MessageBoxA(nullptr, "message", "caption", MB_OK);
+  ASSERT_TRUE(gBoxLook.found);
+  EXPECT_EQ(gBoxLook.back, palette[ColourRole::WindowBack]);
+  EXPECT_EQ(gBoxLook.textColour, palette[ColourRole::LabelText]);
+  EXPECT_EQ(gBoxLook.buttonFace, palette[ColourRole::ButtonFace]);
+}
+
+TEST_F(SkinEngine, ClicksKeysAndReadOnlyBehaveAsBefore) {
+  Host host;
+  ShowWindow(host.window, SW_SHOW);
+  SetForegroundWindow(host.window);
+  ASSERT_EQ(Attach(TestSkin()), kSkinAttached);
+
+  gClicks = 0;
+  SendMessageA(host.button, BM_CLICK, 0, 0);
+  EXPECT_EQ(gClicks, 1);
+
+  SetFocus(host.button);
+  ASSERT_EQ(GetFocus(), host.button);
+  SendMessageA(host.button, WM_KEYDOWN, VK_SPACE, 0);
+  SendMessageA(host.button, WM_KEYUP, VK_SPACE, 0xC0000001);
+  EXPECT_EQ(gClicks, 2) << "Space on a focused button clicks it";
+
+  SetFocus(host.readOnlyEdit);
+  EXPECT_EQ(GetFocus(), host.readOnlyEdit);
+  SendMessageA(host.readOnlyEdit, WM_CHAR, 'x', 0);
+  char text[64] = {};
+  GetWindowTextA(host.readOnlyEdit, text, sizeof text);
+  EXPECT_STREQ(text, "C:\\read-only.exe");
+  EXPECT_TRUE(GetWindowLongA(host.readOnlyEdit, GWL_STYLE) & ES_READONLY);
+  EXPECT_FALSE(IsWindowEnabled(host.disabledButton));
+  EXPECT_EQ(GetWindowLongA(host.defaultButton, GWL_STYLE) & BS_TYPEMASK, BS_DEFPUSHBUTTON);
+}
+
+TEST_F(SkinEngine, ALaterAttachReplacesTheSkinAndABadOneKeepsIt) {
+  Host host;
+  const Skin first = TestSkin(), second = TestSkin(0x0F0F0F);
+  ASSERT_EQ(Attach(first), kSkinAttached);
+  ASSERT_EQ(Attach(second), kSkinAttached);
+  EXPECT_EQ(Canvas(host.window).Erase().At(5, 5), second.palette[ColourRole::WindowBack]);
+  EXPECT_EQ(FaceOf(host.button), second.palette[ColourRole::ButtonFace]);
+
+  EXPECT_EQ(Attach(Bytes{'.', 'Z', 'S', 'K'}), kSkinBadData);
+  EXPECT_EQ(FaceOf(host.button), second.palette[ColourRole::ButtonFace]);
+}
+
+TEST_F(SkinEngine, TakesEveryBuiltSkin) {
+  Host host;
+  for (int number = 1; number <= 33; ++number) {
+    SCOPED_TRACE("skin " + std::to_string(number));
+    const Bytes bytes = ReadBuiltSkin(number);
+    ASSERT_EQ(Attach(bytes), kSkinAttached);
+    EXPECT_EQ(Canvas(host.window).Erase().At(5, 5), ParseSkin(bytes.data(), bytes.size())->palette[ColourRole::WindowBack]);
+  }
+}
+
+TEST_F(SkinEngine, RefusesASecondThread) {
+  ASSERT_EQ(Attach(TestSkin()), kSkinAttached);
+  int result = 0;
+  const Bytes bytes = WriteSkin(TestSkin());
+  std::thread other([&] { result = attach_(bytes.data(), static_cast<uint32_t>(bytes.size()), "", 0, 0, 0); });
+  other.join();
+  EXPECT_EQ(result, kSkinOtherThread);
+}
+
+}  // namespace
