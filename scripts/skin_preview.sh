@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Renders all 33 skins on a sample window under Wine and tiles them into one picture for the README.
+#   scripts/skin_preview.sh [OUTPUT.png]        (default docs/skins.png)
+# Builds in ZARTIV_PREVIEW_BUILD (default build/win32); uses the Wine prefix of scripts/wine-env.sh.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+output=${1:-docs/skins.png}
+build=${ZARTIV_PREVIEW_BUILD:-build/win32}
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+fi
+cmake --build "$build" -j2 --target skin_preview ZartivSkin zartiv_skins >/dev/null
+
+shots=$(mktemp -d)
+source scripts/wine-env.sh
+source scripts/xvfb.sh
+cleanup() {
+  # Only what this script started: its prefix's Wine processes and its own Xvfb.
+  wineserver -k 2>/dev/null || true
+  zartiv_stop_xvfb
+  rm -rf "$shots"
+}
+trap cleanup EXIT
+zartiv_start_xvfb
+zartiv_prepare_prefix
+
+wine "$build/skin-engine/skin_preview.exe" "$(winepath -w "$build/skin-engine/ZartivSkin.dll")" \
+  "$(winepath -w "$build/skin-engine/skins")" "$(winepath -w "$shots")"
+
+# One tile per skin, captioned with its number and the name from its source. A few dozen colours per tile
+# lose nothing visible and keep the sheet small.
+tiles=()
+for n in $(seq -w 1 33); do
+  name=$(sed -n 's/^name *= *//p' assets/skins/"$n"-*.skin)
+  convert "$shots/skin-$n.bmp" +dither -colors 32 "$shots/skin-$n.png"
+  tiles+=(-label "$((10#$n))  $name" "$shots/skin-$n.png")
+done
+mkdir -p "$(dirname "$output")"
+montage -font DejaVu-Sans -pointsize 13 -background '#FFFFFF' -fill '#333333' \
+  "${tiles[@]}" -tile 3x -geometry +8+6 -depth 8 "$output"
+echo "wrote $output ($(stat -c %s "$output") bytes)"
