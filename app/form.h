@@ -45,7 +45,7 @@ struct Place {
   int left, top, width, height;
 };
 
-struct FontSpec {
+struct FontSetting {
   const char* face;  // null: the default GUI font
   int height;        // character height in pixels
   int weight;
@@ -61,7 +61,7 @@ struct ControlRecord {
   bool tabStop;
   int tabOrder;
   const char* text;
-  FontSpec font;
+  FontSetting font;
   EventBinding bindings[2];
   const uint8_t* settings = nullptr;  // the kind's own block of settings, if it has one
   size_t settingsSize = 0;

@@ -12,7 +12,7 @@ namespace {
 constexpr uint8_t kDropTargetBlock[kDropTargetSettingsSize] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                                                0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
 
-constexpr FontSpec kDefaultFont = {nullptr, 0, 0};
+constexpr FontSetting kDefaultFont = {nullptr, 0, 0};
 
 }  // namespace
 

@@ -161,9 +161,9 @@ TEST_F(MainWindowTest, DroppedPathFillsTheEditBoxAndEnablesExtraction) {
     effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
     EXPECT_EQ(target->Drop(&data, 0, {5, 5}, &effect), E_FAIL);
     EXPECT_EQ(MainWindow().ReadText(编辑框1), c.text);
+    EXPECT_EQ(PlatformText(GetDlgItem(window_, kControlId编辑框1)), c.text) << "line breaks included";
     EXPECT_TRUE(IsWindowEnabled(button1));
   }
-  EXPECT_EQ(PlatformText(GetDlgItem(window_, kControlId编辑框1)), "");
 }
 
 TEST_F(MainWindowTest, SubscriptionButtonOpensItsPageAndClosingOpensThePortal) {
@@ -288,7 +288,7 @@ void CountCreated(const char*) {
   gForm->WriteText(1, "written while Created runs");  // delivery is on again by now
 }
 
-constexpr FontSpec kGuiFont = {nullptr, 0, 0};
+constexpr FontSetting kGuiFont = {nullptr, 0, 0};
 constexpr ControlRecord kTestDescription[] = {
     {Kind::Window, "w", {0, 0, 200, 150}, true, false, false, 0, "test", kGuiFont, {{kCreated, CountCreated}}},
     {Kind::EditBox, "e", {0, 0, 100, 20}, true, false, true, 0, "", kGuiFont,
