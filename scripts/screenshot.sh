@@ -9,7 +9,6 @@ cmake --build "$build" -j"$(nproc)" --target ZartivICO >/dev/null
 
 export ZARTIV_WINEPREFIX="${ZARTIV_WINEPREFIX:-$PWD/build/screenshot-prefix}"
 source scripts/wine-env.sh
-source scripts/wine-fonts.sh
 source scripts/xvfb.sh
 
 work=$(mktemp -d "$PWD/build/screenshot.XXXXXX")
@@ -21,8 +20,6 @@ cleanup() {
 trap cleanup EXIT
 zartiv_start_xvfb
 zartiv_prepare_prefix
-zartiv_install_wine_fonts
-wineserver -w  # the desktop setting and the font take effect at the next start
 
 # A copy in a folder of its own: nothing the program writes lands in the build tree.
 cp "$build/app/ZartivICO.exe" "$work/"

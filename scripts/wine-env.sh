@@ -7,14 +7,18 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 export LANG=zh_CN.UTF-8
 export LC_ALL=zh_CN.UTF-8
 
-# Makes the prefix on first use and gives it a virtual desktop (framed windows, no 2 s stall on hide).
+# Makes the prefix on first use: a virtual desktop (framed windows, no 2 s stall on hide) and the fonts
+# a Windows desktop has.
 zartiv_prepare_prefix() {
+  source "$(dirname "${BASH_SOURCE[0]}")/wine-fonts.sh"
   if [ ! -f "$WINEPREFIX/.zartiv-ready" ]; then
     mkdir -p "$WINEPREFIX"
     wineboot -i >/dev/null 2>&1 || true
+    wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
+    wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+    # The desktop setting takes effect from the next start of the prefix's wineserver.
     wineserver -w
     touch "$WINEPREFIX/.zartiv-ready"
   fi
-  wine reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f >/dev/null 2>&1
-  wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f >/dev/null 2>&1
+  zartiv_install_wine_fonts
 }
