@@ -1,0 +1,120 @@
+// 提取 and 删除 clicked by the user: the files that appear and vanish beside the program, and the box that follows.
+#include <set>
+
+#include "icons_win.h"
+#include "program_fixture.h"
+#include "test_paths.h"
+
+namespace {
+
+using BatchCommandTest = ProgramTest;
+
+std::string IconName(int n) { return std::to_string(n) + ".ico"; }
+
+// The names of the .ico files in a folder.
+std::set<std::string> IconFilesIn(const std::string& folder) {
+  std::set<std::string> names;
+  WIN32_FIND_DATAA found;
+  HANDLE find = FindFirstFileA((folder + "\\*.ico").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.insert(found.cFileName);
+  } while (FindNextFileA(find, &found));
+  FindClose(find);
+  return names;
+}
+
+TEST_F(BatchCommandTest, ExtractTakesNoClickBeforeADropAndDeleteSucceedsWithNothingToDelete) {
+  // Had the greyed 提取 taken the click, its own box would come first.
+  Click(kControlId按钮1);
+  EXPECT_EQ(RunCommand(kControlId按钮2), kDeleteDone);
+  EXPECT_TRUE(IconFilesIn(scratch_.path()).empty());
+}
+
+TEST_F(BatchCommandTest, ExtractWritesOneIconFileForEachGroupOfTheDroppedModule) {
+  // A file of a number beyond the module's groups, left by an earlier extraction, stays as it was.
+  const std::vector<uint8_t> earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+  ASSERT_TRUE(WriteWholeFile(InFolder("4.ico"), earlier));
+  ASSERT_TRUE(DropFiles({Fixture("groups.dll")}).Accepted());
+  ASSERT_TRUE(IsEnabled(kControlId按钮1));
+
+  EXPECT_EQ(RunCommand(kControlId按钮1), kExtractDone);
+  for (int n = 1; n <= 3; ++n)
+    EXPECT_EQ(ReadWholeFile(InFolder(IconName(n))), ReadWholeFile(Fixture("expected_groups_" + std::to_string(n) + ".ico")))
+        << IconName(n);
+  EXPECT_EQ(ReadWholeFile(InFolder("4.ico")), earlier);
+  EXPECT_EQ(IconFilesIn(scratch_.path()), (std::set<std::string>{"1.ico", "2.ico", "3.ico", "4.ico"}));
+}
+
+TEST_F(BatchCommandTest, ExtractStopsAfterAHundredIconsOfALargeModule) {
+  // Wine's shell32.dll holds far more than a hundred icon groups.
+  ASSERT_TRUE(DropFiles({Fixture("real\\shell32.dll")}).Accepted());
+  EXPECT_EQ(RunCommand(kControlId按钮1), kExtractDone);
+
+  std::set<std::string> expected;
+  for (int n = 1; n <= 100; ++n) {
+    expected.insert(IconName(n));
+    const std::optional<IconSet> icon = ReadIconFile(InFolder(IconName(n)).c_str());
+    ASSERT_TRUE(icon.has_value()) << IconName(n) << " is not a readable icon file";
+    EXPECT_FALSE(icon->images.empty()) << IconName(n);
+  }
+  EXPECT_EQ(IconFilesIn(scratch_.path()), expected);
+}
+
+TEST_F(BatchCommandTest, ExtractSaysSoWhenTheSourceHoldsNoIconsAndReadsTheBoxAnewEachTime) {
+  ScratchDir elsewhere;
+  const std::string notes = elsewhere / "notes.txt";
+  const std::string notAModule = elsewhere / "not_a_module.dll";
+  ASSERT_TRUE(WriteWholeFile(notes, {'h', 'i'}));
+  ASSERT_TRUE(WriteWholeFile(notAModule, std::vector<uint8_t>(512, 'M')));
+  struct Case {
+    const char* what;
+    std::vector<std::string> dropped;
+    const char* box;
+    size_t filesAfter;
+  };
+  // One user session: each click extracts from what the box holds at that moment.
+  const Case cases[] = {
+      {"a module without icon groups", {Fixture("no_icons.dll")}, kExtractFoundNothing, 0},
+      {"a text file", {notes}, kExtractFoundNothing, 0},
+      {"a folder", {elsewhere.path()}, kExtractFoundNothing, 0},
+      {"a file named .dll that is no module", {notAModule}, kExtractFoundNothing, 0},
+      {"several files, whose list ends in CR LF", {Fixture("groups.dll"), Fixture("groups.exe")}, kExtractFoundNothing, 0},
+      {"then a module with icons", {Fixture("groups.exe")}, kExtractDone, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(DropFiles(c.dropped).Accepted());
+    EXPECT_EQ(RunCommand(kControlId按钮1), c.box);
+    EXPECT_EQ(IconFilesIn(scratch_.path()).size(), c.filesAfter);
+  }
+}
+
+TEST_F(BatchCommandTest, ExtractSaysSoWhenAnIconFileCannotBeWritten) {
+  // A folder in the way of 2.ico: that one file cannot be written, the others still are.
+  ASSERT_TRUE(CreateDirectoryA(InFolder("2.ico").c_str(), nullptr));
+  ASSERT_TRUE(DropFiles({Fixture("groups.dll")}).Accepted());
+  EXPECT_EQ(RunCommand(kControlId按钮1), kExtractWriteFailed);
+  EXPECT_EQ(ReadWholeFile(InFolder("1.ico")), ReadWholeFile(Fixture("expected_groups_1.ico")));
+  EXPECT_EQ(ReadWholeFile(InFolder("3.ico")), ReadWholeFile(Fixture("expected_groups_3.ico")));
+}
+
+TEST_F(BatchCommandTest, DeleteRemovesExactlyTheHundredNumberedIconFiles) {
+  for (int n = 1; n <= 100; ++n) ASSERT_TRUE(WriteWholeFile(InFolder(IconName(n)), {1}));
+  const char* keep[] = {"0.ico", "01.ico", "101.ico", "1.ico.bak", "other.txt"};
+  for (const char* name : keep) ASSERT_TRUE(WriteWholeFile(InFolder(name), {'k'}));
+
+  EXPECT_EQ(RunCommand(kControlId按钮2), kDeleteDone);
+  for (int n = 1; n <= 100; ++n) EXPECT_FALSE(FileExists(InFolder(IconName(n)))) << IconName(n);
+  for (const char* name : keep) EXPECT_EQ(ReadWholeFile(InFolder(name)), std::vector<uint8_t>{'k'}) << name;
+}
+
+TEST_F(BatchCommandTest, DeleteSaysSoWhenAFileCannotBeDeletedAndStillDeletesTheOthers) {
+  for (int n = 1; n <= 5; ++n) ASSERT_TRUE(WriteWholeFile(InFolder(IconName(n)), {1}));
+  ASSERT_TRUE(SetFileAttributesA(InFolder("3.ico").c_str(), FILE_ATTRIBUTE_READONLY));
+
+  EXPECT_EQ(RunCommand(kControlId按钮2), kDeleteFailed);
+  EXPECT_EQ(IconFilesIn(scratch_.path()), std::set<std::string>{"3.ico"});
+}
+
+}  // namespace

@@ -1,0 +1,115 @@
+#include "running_program.h"
+
+#include <cstring>
+#include <vector>
+
+#include "polling.h"
+#include "test_paths.h"
+#include "window_names.h"
+
+std::string ProgramUnderTest() { return WindowsPath(ZARTIV_PROGRAM_PATH); }
+
+RunningProgram::RunningProgram(const std::string& folder) : exePath_(folder + "\\ZartivICO.exe") {
+  CopyFileA(ProgramUnderTest().c_str(), exePath_.c_str(), FALSE);
+}
+
+RunningProgram::~RunningProgram() {
+  if (!info_.hProcess) return;
+  if (!HasEnded()) {
+    TerminateProcess(info_.hProcess, 0xDEAD);
+    WaitForSingleObject(info_.hProcess, 5000);
+  }
+  CloseHandle(info_.hThread);
+  CloseHandle(info_.hProcess);
+  if (job_) CloseHandle(job_);
+}
+
+bool RunningProgram::Start(const std::vector<std::string>& extraEnvironment) {
+  std::vector<char> environment;
+  LPCH own = GetEnvironmentStringsA();
+  for (const char* entry = own; *entry; entry += std::strlen(entry) + 1)
+    environment.insert(environment.end(), entry, entry + std::strlen(entry) + 1);
+  FreeEnvironmentStringsA(own);
+  for (const std::string& entry : extraEnvironment) environment.insert(environment.end(), entry.c_str(), entry.c_str() + entry.size() + 1);
+  environment.push_back('\0');
+  // Started from another folder than its own: the program must find its run directory by itself.
+  char startFolder[MAX_PATH] = {};
+  GetTempPathA(MAX_PATH, startFolder);
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof(startup);
+  std::vector<char> commandLine(exePath_.begin(), exePath_.end());
+  commandLine.push_back('\0');
+  if (!CreateProcessA(exePath_.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
+                      environment.data(), startFolder, &startup, &info_))
+    return false;
+  // Should the test itself be killed (a CTest timeout), closing its last handle to the job ends the program too.
+  job_ = CreateJobObjectA(nullptr, nullptr);
+  JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
+  limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+  if (job_) {
+    SetInformationJobObject(job_, JobObjectExtendedLimitInformation, &limits, sizeof(limits));
+    AssignProcessToJobObject(job_, info_.hProcess);
+  }
+  ResumeThread(info_.hThread);
+  return true;
+}
+
+HWND RunningProgram::WaitForMainWindow(DWORD timeoutMs) {
+  HWND window = nullptr;
+  WaitUntil([&] {
+    window = FindTopLevelWindow(info_.dwProcessId, kMainWindowClass);
+    return window != nullptr || HasEnded();
+  }, timeoutMs);
+  return window;
+}
+
+DWORD RunningProgram::WaitForExit(DWORD timeoutMs) {
+  WaitUntil([&] { return HasEnded(); }, timeoutMs);
+  DWORD code = STILL_ACTIVE;
+  GetExitCodeProcess(info_.hProcess, &code);
+  return code;
+}
+
+bool RunningProgram::HasEnded() const { return WaitForSingleObject(info_.hProcess, 0) == WAIT_OBJECT_0; }
+
+namespace {
+
+struct WindowSearch {
+  DWORD processId;
+  const char* className;
+  const char* caption;
+  HWND found;
+};
+
+BOOL CALLBACK MatchWindow(HWND window, LPARAM param) {
+  auto& search = *reinterpret_cast<WindowSearch*>(param);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  if (owner != search.processId || !IsWindowVisible(window)) return TRUE;
+  char name[256] = {};
+  GetClassNameA(window, name, sizeof(name));
+  if (std::strcmp(name, search.className) != 0) return TRUE;
+  if (search.caption) {
+    if (WindowText(window) != search.caption) return TRUE;
+  }
+  search.found = window;
+  return FALSE;
+}
+
+}  // namespace
+
+HWND FindTopLevelWindow(DWORD processId, const char* className, const char* caption) {
+  WindowSearch search = {processId, className, caption, nullptr};
+  EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+std::string WindowText(HWND window) {
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutA(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length) || length == 0) return std::string();
+  std::string text(length + 1, '\0');
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]), SMTO_ABORTIFHUNG, 5000, &copied);
+  text.resize(copied);
+  return text;
+}

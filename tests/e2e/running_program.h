@@ -1,0 +1,44 @@
+// The real ZartivICO.exe, copied into a scratch folder of the test and run there as a user starts it.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+// Where this build put the program (a Z: path).
+std::string ProgramUnderTest();
+
+class RunningProgram {
+ public:
+  // Copies the program into the folder, so that the icon files it writes beside itself land there.
+  explicit RunningProgram(const std::string& folder);
+  // A program still running at the end of a test is ended: no test leaves a process behind.
+  ~RunningProgram();
+  RunningProgram(const RunningProgram&) = delete;
+  RunningProgram& operator=(const RunningProgram&) = delete;
+
+  // Starts the copy with the test's own environment plus the given "NAME=value" entries.
+  bool Start(const std::vector<std::string>& extraEnvironment = {});
+  // The program's main window once it is shown, or null when none appeared in time.
+  HWND WaitForMainWindow(DWORD timeoutMs = 20000);
+  // The exit code once the process has ended, or STILL_ACTIVE when it did not end in time.
+  DWORD WaitForExit(DWORD timeoutMs = 15000);
+  bool HasEnded() const;
+
+  DWORD processId() const { return info_.dwProcessId; }
+  DWORD threadId() const { return info_.dwThreadId; }
+  const std::string& exePath() const { return exePath_; }
+
+ private:
+  std::string exePath_;
+  PROCESS_INFORMATION info_ = {};
+  HANDLE job_ = nullptr;
+};
+
+// The visible top-level window of the process with the given class, or null.
+HWND FindTopLevelWindow(DWORD processId, const char* className, const char* caption = nullptr);
+
+// The text that a window of another process holds. GetWindowTextA would give only the text the window was
+// created with, so the window is asked with WM_GETTEXT.
+std::string WindowText(HWND window);
