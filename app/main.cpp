@@ -6,13 +6,14 @@
 #include "fatal_error.h"
 #include "form.h"
 #include "main_window.h"
+#include "skin_engine.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   const bool oleReady = SUCCEEDED(OleInitialize(nullptr));
   FixRunDirectory();
   if (!RegisterWindowClasses(instance) || !MainWindow().Build(instance)) FatalRuntimeError("载入启动窗口失败");
   const int exitCode = RunMessageLoop(MainWindow());
-  // The skin engine's library is released here (ReleaseSkinEngine) once the skin is in, before OLE goes.
+  ReleaseSkinEngine();
   if (oleReady) OleUninitialize();
   return exitCode;
 }

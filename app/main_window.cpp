@@ -1,4 +1,5 @@
 #include "main_window.h"
+#include "skin_engine.h"
 
 #include <iterator>
 
@@ -44,7 +45,7 @@ Form& MainWindow() {
 }
 
 void PrepareMainWindow() {
-  // The skin goes first, before anything else of this handler: ApplyEmbeddedSkin(13) once the skin is in.
+  ApplyEmbeddedSkin(13);
   Form& window = MainWindow();
   if (DropTarget* target = window.DropTargetOf(拖放对象1)) target->RegisterWindow(window.WindowHandle());
 }

@@ -36,9 +36,12 @@ class ScratchDir {
   ScratchDir() {
     char base[MAX_PATH];
     GetTempPathA(MAX_PATH, base);
+    // Process ids are reused, and a folder left by an earlier test process must never be taken for a new one.
     static unsigned counter = 0;
-    path_ = std::string(base) + "zartiv-test-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++counter);
-    CreateDirectoryA(path_.c_str(), nullptr);
+    const std::string stem = std::string(base) + "zartiv-test-" + std::to_string(GetCurrentProcessId()) + "-";
+    do {
+      path_ = stem + std::to_string(GetTickCount()) + "-" + std::to_string(++counter);
+    } while (!CreateDirectoryA(path_.c_str(), nullptr) && GetLastError() == ERROR_ALREADY_EXISTS);
   }
   ~ScratchDir() { RemoveAll(path_); }
   ScratchDir(const ScratchDir&) = delete;

@@ -351,6 +351,8 @@ void CALLBACK OnBoxTimer(HWND, UINT, UINT_PTR timer, DWORD) {
 TEST_F(SkinEngine, DressesMessageBoxes) {
   const Palette palette = TestSkin().palette;
   ASSERT_EQ(Attach(TestSkin()), kSkinAttached);
+  // Where another test left the pointer, the box's button could show its hot face.
+  SetCursorPos(0, 0);
   SetTimer(nullptr, 0, 300, OnBoxTimer);
   MessageBoxA(nullptr, "message", "caption", MB_OK);
   ASSERT_TRUE(gBoxLook.found);

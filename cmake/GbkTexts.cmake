@@ -1,0 +1,13 @@
+# The program's texts are GBK bytes, the ANSI code page it speaks to the platform in.
+# Only the program's own sources: the tests spell out the bytes they expect.
+function(use_gbk_texts target)
+  if(MSVC)
+    # /utf-8 would set the execution character set too.
+    get_target_property(options ${target} COMPILE_OPTIONS)
+    list(REMOVE_ITEM options /utf-8)
+    set_target_properties(${target} PROPERTIES
+      COMPILE_OPTIONS "${options};/source-charset:utf-8;/execution-charset:.936")
+  else()
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-finput-charset=UTF-8 -fexec-charset=GBK>)
+  endif()
+endfunction()
