@@ -28,6 +28,11 @@ inline bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& 
   return static_cast<bool>(out);
 }
 
+// A file's attributes but the archive bit, which Wine reports on every file whatever was set.
+inline DWORD DosAttributes(const std::string& path) {
+  return GetFileAttributesA(path.c_str()) & ~static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE);
+}
+
 inline bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 // A fresh, empty directory of the test's own under the Wine temp folder, removed with everything in it.
