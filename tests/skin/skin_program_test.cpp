@@ -100,12 +100,18 @@ TEST_P(UnboundEngine, EndsTheStartWithTheErrorBoxAndMinusOne) {
   EXPECT_EQ(program.WaitForExit(), static_cast<DWORD>(-1));
 }
 
+std::string StandName(const testing::TestParamInfo<Stand>& param) {
+  switch (param.param) {
+    case Stand::Directory: return "Directory";
+    case Stand::TextFile: return "TextFile";
+    case Stand::ModuleWithoutTheFunction: return "ModuleWithoutTheFunction";
+  }
+  return "Unknown";
+}
+
 INSTANTIATE_TEST_SUITE_P(Beside, UnboundEngine,
                          testing::Values(Stand::Directory, Stand::TextFile, Stand::ModuleWithoutTheFunction),
-                         [](const testing::TestParamInfo<Stand>& info) {
-                           const char* names[] = {"Directory", "TextFile", "ModuleWithoutTheFunction"};
-                           return std::string(names[static_cast<int>(info.param)]);
-                         });
+                         StandName);
 
 // A pixel of the screen, as 0x00RRGGBB like a skin's colours.
 Rgb ScreenPixel(POINT at) {
