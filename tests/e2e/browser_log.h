@@ -10,6 +10,7 @@ class BrowserLog {
  public:
   // Points Wine's browser list at the recording script, with a fresh log file of this test's own.
   BrowserLog();
+  // Puts the user's browser list back.
   ~BrowserLog();
   BrowserLog(const BrowserLog&) = delete;
   BrowserLog& operator=(const BrowserLog&) = delete;
@@ -21,4 +22,6 @@ class BrowserLog {
 
  private:
   std::string unixPath_;
+  bool hadPrevious_ = false;
+  std::string previous_;
 };

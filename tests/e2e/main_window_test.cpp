@@ -213,6 +213,15 @@ POINT CloseBoxOf(HWND window) {
 
 enum class CloseBy { Escape, AltF4, CloseBox };
 
+const char* NameOf(CloseBy way) {
+  switch (way) {
+    case CloseBy::Escape: return "Escape";
+    case CloseBy::AltF4: return "AltF4";
+    default: return "CloseBox";
+  }
+}
+void PrintTo(CloseBy way, std::ostream* out) { *out << NameOf(way); }
+
 class ClosingTest : public ProgramTest, public testing::WithParamInterface<CloseBy> {};
 
 TEST_P(ClosingTest, EndsWithExitCodeZeroAndOpensThePortalPage) {
@@ -232,13 +241,7 @@ TEST_P(ClosingTest, EndsWithExitCodeZeroAndOpensThePortalPage) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Keys, ClosingTest, testing::Values(CloseBy::Escape, CloseBy::AltF4, CloseBy::CloseBox),
-                         [](const testing::TestParamInfo<CloseBy>& way) {
-                           switch (way.param) {
-                             case CloseBy::Escape: return "Escape";
-                             case CloseBy::AltF4: return "AltF4";
-                             default: return "CloseBox";
-                           }
-                         });
+                         [](const testing::TestParamInfo<CloseBy>& way) { return std::string(NameOf(way.param)); });
 
 TEST_F(MainWindowTest, SubscribeButtonOpensTheSubscriptionPageAndTheWindowStaysUsable) {
   Click(kControlId按钮3);
