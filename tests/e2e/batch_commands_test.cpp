@@ -31,7 +31,7 @@ TEST_F(BatchCommandTest, ExtractTakesNoClickBeforeADropAndDeleteSucceedsWithNoth
   EXPECT_TRUE(IconFilesIn(scratch_.path()).empty());
 }
 
-TEST_F(BatchCommandTest, ExtractWritesOneIconFileForEachGroupOfTheDroppedModule) {
+TEST_F(BatchCommandTest, ExtractWritesOneIconFileForEachGroupOfTheDroppedSource) {
   // A file of a number beyond the module's groups, left by an earlier extraction, stays as it was.
   const std::vector<uint8_t> earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
   ASSERT_TRUE(WriteWholeFile(InFolder("4.ico"), earlier));
@@ -44,6 +44,13 @@ TEST_F(BatchCommandTest, ExtractWritesOneIconFileForEachGroupOfTheDroppedModule)
         << IconName(n);
   EXPECT_EQ(ReadWholeFile(InFolder("4.ico")), earlier);
   EXPECT_EQ(IconFilesIn(scratch_.path()), (std::set<std::string>{"1.ico", "2.ico", "3.ico", "4.ico"}));
+
+  // An icon file holds one icon: it becomes 1.ico, and the files of the module's other groups stay.
+  ASSERT_TRUE(DropFiles({Fixture("expected_groups_3.ico")}).Accepted());
+  EXPECT_EQ(RunCommand(kControlId按钮1), kExtractDone);
+  EXPECT_EQ(ReadWholeFile(InFolder("1.ico")), ReadWholeFile(Fixture("expected_groups_3.ico")));
+  EXPECT_EQ(ReadWholeFile(InFolder("2.ico")), ReadWholeFile(Fixture("expected_groups_2.ico")));
+  EXPECT_EQ(IconFilesIn(scratch_.path()).size(), 4u);
 }
 
 TEST_F(BatchCommandTest, ExtractStopsAfterAHundredIconsOfALargeModule) {
@@ -79,6 +86,7 @@ TEST_F(BatchCommandTest, ExtractSaysSoWhenTheSourceHoldsNoIconsAndReadsTheBoxAne
       {"a text file", {notes}, kExtractFoundNothing, 0},
       {"a folder", {elsewhere.path()}, kExtractFoundNothing, 0},
       {"a file named .dll that is no module", {notAModule}, kExtractFoundNothing, 0},
+      {"a path longer than MAX_PATH", {"C:\\" + std::string(300, 'x') + ".dll"}, kExtractFoundNothing, 0},
       {"several files, whose list ends in CR LF", {Fixture("groups.dll"), Fixture("groups.exe")}, kExtractFoundNothing, 0},
       {"then a module with icons", {Fixture("groups.exe")}, kExtractDone, 3},
   };
@@ -97,6 +105,20 @@ TEST_F(BatchCommandTest, ExtractSaysSoWhenAnIconFileCannotBeWritten) {
   EXPECT_EQ(RunCommand(kControlId按钮1), kExtractWriteFailed);
   EXPECT_EQ(ReadWholeFile(InFolder("1.ico")), ReadWholeFile(Fixture("expected_groups_1.ico")));
   EXPECT_EQ(ReadWholeFile(InFolder("3.ico")), ReadWholeFile(Fixture("expected_groups_3.ico")));
+}
+
+// The program renamed with a character whose second GBK byte is the code of a backslash (淺 is 9C 5C):
+// the folder that holds it is still where the icon files go.
+class RenamedProgramTest : public ProgramTest {
+  std::string ProgramName() const override { return "提取淺.exe"; }
+};
+
+TEST_F(RenamedProgramTest, ExtractAndDeleteWorkBesideTheProgram) {
+  ASSERT_TRUE(DropFiles({Fixture("groups.dll")}).Accepted());
+  EXPECT_EQ(RunCommand(kControlId按钮1), kExtractDone);
+  EXPECT_EQ(IconFilesIn(scratch_.path()), (std::set<std::string>{"1.ico", "2.ico", "3.ico"}));
+  EXPECT_EQ(RunCommand(kControlId按钮2), kDeleteDone);
+  EXPECT_TRUE(IconFilesIn(scratch_.path()).empty());
 }
 
 TEST_F(BatchCommandTest, DeleteRemovesExactlyTheHundredNumberedIconFiles) {

@@ -196,9 +196,26 @@ TEST_F(MainWindowTest, TabCyclesTheEnabledControlsAndEnterAndF1DoNothing) {
     EXPECT_TRUE(WaitForFocus(id)) << "Shift+Tab should reach control " << id;
   }
   // Enter started no command and F1 opened no help: the window is the program's only one.
-  EXPECT_EQ(FindTopLevelWindow(program_.processId(), "#32770"), nullptr);
+  EXPECT_EQ(FindTopLevelWindow(program_->processId(), "#32770"), nullptr);
   EXPECT_TRUE(IsWindowVisible(window_));
   EXPECT_EQ(GetForegroundWindow(), window_);
+}
+
+TEST_F(MainWindowTest, SpaceClicksTheFocusedButtonAndEnterDoesNot) {
+  ASSERT_TRUE(BringToFront(window_));
+  PressKey(VK_TAB);
+  ASSERT_TRUE(WaitForFocus(kControlId按钮2));
+  // Had Enter clicked 删除, its box would hold the focus and Tab would not reach the next button.
+  PressKey(VK_RETURN);
+  PressKey(VK_TAB);
+  ASSERT_TRUE(WaitForFocus(kControlId按钮3));
+  EXPECT_EQ(FindTopLevelWindow(program_->processId(), "#32770"), nullptr);
+
+  PressKey(VK_TAB, {VK_SHIFT});
+  ASSERT_TRUE(WaitForFocus(kControlId按钮2));
+  PressKey(VK_SPACE);
+  EXPECT_EQ(ReadAndCloseMessageBox(program_->processId(), kInfoCaption), kDeleteDone);
+  EXPECT_TRUE(WaitForFocus(kControlId按钮2)) << "the focus goes back where it was before the box";
 }
 
 // The point on the caption where the close box answers.
@@ -231,7 +248,7 @@ TEST_P(ClosingTest, EndsWithExitCodeZeroAndOpensThePortalPage) {
     case CloseBy::AltF4: PressKey(VK_F4, {VK_MENU}); break;
     case CloseBy::CloseBox: ClickAt(CloseBoxOf(window_)); break;
   }
-  EXPECT_EQ(program_.WaitForExit(), 0u);
+  EXPECT_EQ(program_->WaitForExit(), 0u);
   ASSERT_TRUE(browser_.WaitForAddresses(1)) << "no page was opened";
   const std::vector<std::string> opened = browser_.Addresses();
   ASSERT_EQ(opened.size(), 1u);
@@ -255,7 +272,7 @@ TEST_F(MainWindowTest, SubscribeButtonOpensTheSubscriptionPageAndTheWindowStaysU
   EXPECT_EQ(RunCommand(kControlId按钮2), kDeleteDone) << "the window should still take clicks";
   ASSERT_TRUE(BringToFront(window_));
   PressKey(VK_ESCAPE);
-  EXPECT_EQ(program_.WaitForExit(), 0u);
+  EXPECT_EQ(program_->WaitForExit(), 0u);
   ASSERT_TRUE(browser_.WaitForAddresses(2));
   EXPECT_EQ(browser_.LastAddress(), kPortalAddress);
 }

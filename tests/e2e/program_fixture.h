@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <optional>
 #include <string>
 
 #include "browser_log.h"
@@ -31,22 +32,27 @@ inline std::string ClassOf(HWND window) {
 
 class ProgramTest : public testing::Test {
  protected:
-  void SetUp() override { StartProgram(); }
+  void SetUp() override {
+    program_.emplace(scratch_.path(), ProgramName());
+    StartProgram();
+  }
+  // The name the program's copy is given in its folder.
+  virtual std::string ProgramName() const { return "ZartivICO.exe"; }
 
   void TearDown() override {
     // A box left open by a failed check would swallow the close request; the destructor then ends the process.
-    if (program_.HasEnded() || HasFailure()) return;
+    if (program_->HasEnded() || HasFailure()) return;
     const size_t pagesBefore = browser_.Addresses().size();
     PostMessageA(window_, WM_CLOSE, 0, 0);
-    EXPECT_EQ(program_.WaitForExit(), 0u) << "exit code after the window was closed";
+    EXPECT_EQ(program_->WaitForExit(), 0u) << "exit code after the window was closed";
     // Closing opens the portal page. Waiting for it also keeps this launch from landing in the next test's log.
     EXPECT_TRUE(browser_.WaitForAddresses(pagesBefore + 1));
     EXPECT_EQ(browser_.LastAddress(), kPortalAddress);
   }
 
   void StartProgram() {
-    ASSERT_TRUE(program_.Start());
-    window_ = program_.WaitForMainWindow();
+    ASSERT_TRUE(program_->Start());
+    window_ = program_->WaitForMainWindow();
     ASSERT_NE(window_, nullptr) << "the main window did not appear";
     // The program is ready for the user once the focus has reached the edit box.
     ASSERT_TRUE(WaitUntil([&] { return FocusedWindow() == Control(kControlId编辑框1); }, 5000))
@@ -80,13 +86,13 @@ class ProgramTest : public testing::Test {
   // Clicks a button that runs a batch command and returns the text of the box it ends with.
   std::string RunCommand(int buttonId) {
     Click(buttonId);
-    return ReadAndCloseMessageBox(program_.processId(), kInfoCaption);
+    return ReadAndCloseMessageBox(program_->processId(), kInfoCaption);
   }
 
   std::string InFolder(const std::string& name) const { return scratch_ / name; }
 
   ScratchDir scratch_;
   BrowserLog browser_;
-  RunningProgram program_{scratch_.path()};
+  std::optional<RunningProgram> program_;
   HWND window_ = nullptr;
 };

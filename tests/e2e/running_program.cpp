@@ -9,7 +9,8 @@
 
 std::string ProgramUnderTest() { return WindowsPath(ZARTIV_PROGRAM_PATH); }
 
-RunningProgram::RunningProgram(const std::string& folder) : exePath_(folder + "\\ZartivICO.exe") {
+RunningProgram::RunningProgram(const std::string& folder, const std::string& exeName)
+    : exePath_(folder + "\\" + exeName) {
   CopyFileA(ProgramUnderTest().c_str(), exePath_.c_str(), FALSE);
 }
 

@@ -11,8 +11,9 @@ std::string ProgramUnderTest();
 
 class RunningProgram {
  public:
-  // Copies the program into the folder, so that the icon files it writes beside itself land there.
-  explicit RunningProgram(const std::string& folder);
+  // Copies the program into the folder under the given name, so that the icon files it writes beside
+  // itself land there.
+  explicit RunningProgram(const std::string& folder, const std::string& exeName = "ZartivICO.exe");
   // A program still running at the end of a test is ended: no test leaves a process behind.
   ~RunningProgram();
   RunningProgram(const RunningProgram&) = delete;
