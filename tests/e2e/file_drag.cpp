@@ -57,8 +57,12 @@ class DataObject : public RefCounted<IDataObject> {
     if (!offered) return DV_E_FORMATETC;
     // The receiver owns what it gets and frees it with ReleaseStgMedium: a fresh copy each time.
     HGLOBAL copy = GlobalAlloc(GMEM_MOVEABLE, offered->bytes.size());
-    if (!copy) return E_OUTOFMEMORY;
-    std::memcpy(GlobalLock(copy), offered->bytes.data(), offered->bytes.size());
+    void* into = copy ? GlobalLock(copy) : nullptr;
+    if (!into) {
+      if (copy) GlobalFree(copy);
+      return E_OUTOFMEMORY;
+    }
+    std::memcpy(into, offered->bytes.data(), offered->bytes.size());
     GlobalUnlock(copy);
     medium->tymed = TYMED_HGLOBAL;
     medium->hGlobal = copy;
