@@ -8,17 +8,25 @@ cd "$(dirname "$0")/.."
 runs=${1:-7}
 bash scripts/setup.sh
 bash scripts/build.sh >/dev/null
+cmake --build build/win32 --target bench_ui bench_extract >/dev/null
 source scripts/wine-env.sh
+source scripts/xvfb.sh
+zartiv_start_xvfb  # a private display for the program's own figures
 zartiv_prepare_prefix
+wineserver -p </dev/null >/dev/null 2>&1
+wine build/win32/tests/wine_desktop_keeper.exe </dev/null >/dev/null 2>&1 &
 
 source_dll=/usr/lib/i386-linux-gnu/wine/i386-windows/shell32.dll
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work"; wineserver -k 2>/dev/null || true; zartiv_stop_xvfb' EXIT
 best() { sort -n | head -n 1; }
 ms_of() { local start end; start=$(date +%s%N); "$@" >/dev/null 2>&1; end=$(date +%s%N); echo "scale=1; ($end - $start) / 1000000" | bc; }
 
-ours=(); wrestool_runs=(); icoextract_runs=()
+ours=(); wrestool_runs=(); icoextract_runs=(); clicks=(); starts=()
 for _ in $(seq "$runs"); do
+  ui=$(wine build/win32/bench/bench_ui.exe "Z:$source_dll" 1 2>/dev/null | tr -d '\r')
+  clicks+=("$(sed -n 's/^click_to_box_ms \([0-9.]*\).*/\1/p' <<<"$ui")")
+  starts+=("$(sed -n 's/^start_to_window_ms \([0-9.]*\).*/\1/p' <<<"$ui")")
   out=$(wine build/win32/bench/bench_extract.exe "Z:$source_dll" "Z:$work\\ours" 1)
   ours+=("$(sed -n 's/^batch_ms \([0-9.]*\).*/\1/p' <<<"$out")")
   rm -rf "$work/wrestool"; mkdir -p "$work/wrestool"
@@ -37,11 +45,13 @@ echo "  icoextract, groups 0..99 in-process:     $i ms   (runs: ${icoextract_run
 echo "  ratio ours / wrestool:   $(echo "scale=2; $o / $w" | bc)   (target at most 0.40)"
 echo "  ratio ours / icoextract: $(echo "scale=2; $o / $i" | bc)"
 echo "where the time goes (in-process, best of 5):"
-grep -E 'module_loads|file_creates|peak' <<<"$details" | sed 's/^/  /'
+grep -E 'without_writing|module_loads|file_creates|peak' <<<"$details" | sed 's/^/  /'
 ne=$(wine build/win32/bench/bench_extract.exe --ne 300 "Z:$work\\ne" "$runs")
 echo "a generated 16-bit icon library of 300 groups ($(stat -c %s "$work/ne/large.icl") bytes), best of $runs:"
 grep -E 'groups|batch_ms|peak' <<<"$ne" | sed 's/^/  /'
-if [ -x build/win32/bench/bench_ui.exe ]; then
-  echo "the program, click on 提取 to its box:"
-  wine build/win32/bench/bench_ui.exe "Z:$source_dll" | sed 's/^/  /'
-fi
+c=$(printf '%s\n' "${clicks[@]}" | best)
+echo "the program under Wine, best of $runs runs:"
+echo "  click on 提取 to its box (100 files):    $c ms   (runs: ${clicks[*]})"
+echo "  ratio click-to-box / wrestool: $(echo "scale=2; $c / $w" | bc)   (target at most 0.40)"
+echo "  start of the process to the window:     $(printf '%s\n' "${starts[@]}" | best) ms   (runs: ${starts[*]})"
+wine build/win32/bench/bench_ui.exe "Z:$source_dll" 3 2>/dev/null | tr -d '\r' | iconv -f gbk -t utf-8 -c | sed 's/^/  /'

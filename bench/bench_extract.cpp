@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     CloseHandle(file);
   }
 
-  std::vector<double> batch, loads, creates;
+  std::vector<double> batch, readsOnly, loads, creates;
   int groups = 0, written = 0;
   for (int round = 0; round < rounds; ++round) {
     for (int n = 1; n <= 100; ++n) DeleteFileA(Output(dir, n).c_str());
@@ -62,6 +62,11 @@ int main(int argc, char** argv) {
       written += outcome.write == ExtractWrite::Written;
     }
     batch.push_back(Now() - start);
+
+    // The same batch with an output that is not an icon file: counting and reading, nothing written.
+    start = Now();
+    for (int n = 1; n <= 100; ++n) ExtractIcon(source.c_str(), 0, (Output(dir, n) + ".none").c_str(), n);
+    readsOnly.push_back(Now() - start);
 
     // The parts on their own: 200 module loads (counting and reading each load once), 100 small files.
     start = Now();
@@ -84,7 +89,11 @@ int main(int argc, char** argv) {
   GetProcessMemoryInfo(GetCurrentProcess(), &memory, sizeof memory);
   auto best = [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()) * 1000.0; };
   std::printf("groups %d, files written %d\n", groups, written);
+  std::printf("rounds_ms");
+  for (double ms : batch) std::printf(" %.1f", ms * 1000.0);
+  std::printf("\n");
   std::printf("batch_ms %.1f (best of %d)\n", best(batch), rounds);
+  std::printf("batch_without_writing_ms %.1f\n", best(readsOnly));
   std::printf("module_loads_200_ms %.1f\n", best(loads));
   std::printf("file_creates_100_ms %.1f\n", best(creates));
   std::printf("peak_working_set_mib %.1f\n", memory.PeakWorkingSetSize / 1048576.0);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <new>
 
@@ -35,13 +36,10 @@ class FileSource : public ByteSource {
 // page it would read zeros and make a broken icon. So every range is checked against the file first.
 class ModuleView {
  public:
-  ModuleView(HMODULE module, const char* path) : base_(reinterpret_cast<uintptr_t>(module) & ~uintptr_t(3)) {
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    if (GetFileAttributesExA(path, GetFileExInfoStandard, &data))
-      fileSize_ = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-  }
+  ModuleView(HMODULE module, const char* path)
+      : base_(reinterpret_cast<uintptr_t>(module) & ~uintptr_t(3)), path_(path) {}
 
-  bool Contains(const void* data, DWORD size) const {
+  bool Contains(const void* data, DWORD size) {
     if (!data) return false;
     uintptr_t at = reinterpret_cast<uintptr_t>(data);
     if (at < base_ || size > UINTPTR_MAX - at) return false;
@@ -54,16 +52,40 @@ class ModuleView {
       if (reinterpret_cast<uintptr_t>(info.AllocationBase) != base_ || info.State != MEM_COMMIT ||
           !(info.Protect & readable) || (info.Protect & PAGE_GUARD))
         return false;
-      // In a flat view of the file the distance from the base is the file offset.
-      if (info.Type == MEM_MAPPED && end - base_ > fileSize_) return false;
-      at = reinterpret_cast<uintptr_t>(info.BaseAddress) + info.RegionSize;
+      // In a flat view of the file the distance from the base is the file offset, and only the view's last
+      // page reaches past the end of the file: there the file's own size decides.
+      const uintptr_t regionEnd = reinterpret_cast<uintptr_t>(info.BaseAddress) + info.RegionSize;
+      if (info.Type == MEM_MAPPED && end > regionEnd - std::min<uintptr_t>(PageSize(), regionEnd) &&
+          end - base_ > FileSize())
+        return false;
+      at = regionEnd;
     } while (at < end);
     return true;
   }
 
  private:
+  static uintptr_t PageSize() {
+    static const uintptr_t size = [] {
+      SYSTEM_INFO system;
+      GetSystemInfo(&system);
+      return static_cast<uintptr_t>(system.dwPageSize);
+    }();
+    return size;
+  }
+
+  uint64_t FileSize() {
+    if (!fileSize_) {
+      fileSize_ = 0;
+      WIN32_FILE_ATTRIBUTE_DATA data;
+      if (GetFileAttributesExA(path_, GetFileExInfoStandard, &data))
+        fileSize_ = (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    }
+    return *fileSize_;
+  }
+
   uintptr_t base_;
-  uint64_t fileSize_ = 0;
+  const char* path_;
+  std::optional<uint64_t> fileSize_;
 };
 
 struct ResourceBytes {
@@ -71,7 +93,7 @@ struct ResourceBytes {
   DWORD size = 0;
 };
 
-std::optional<ResourceBytes> FindResourceBytes(HMODULE module, const ModuleView& view, LPCSTR name, LPCSTR type) {
+std::optional<ResourceBytes> FindResourceBytes(HMODULE module, ModuleView& view, LPCSTR name, LPCSTR type) {
   HRSRC found = FindResourceA(module, name, type);
   if (!found) return std::nullopt;
   HGLOBAL loaded = LoadResource(module, found);
@@ -98,7 +120,7 @@ std::optional<IconSet> ReadIconGroup(const char* modulePath, LPCSTR groupName) {
   if (!module) return std::nullopt;
   if (!groupName || (!IS_INTRESOURCE(groupName) && !*groupName)) return std::nullopt;
 
-  const ModuleView view(module.get(), modulePath);
+  ModuleView view(module.get(), modulePath ? modulePath : "");
   const auto group = FindResourceBytes(module.get(), view, groupName, MAKEINTRESOURCEA(14) /* RT_GROUP_ICON */);
   if (!group) return std::nullopt;
   const auto ids = ParseGroupDirectory(group->data, group->size);

@@ -21,12 +21,13 @@ class FileSink : public ByteSink {
 // An existing file of that name must be one we may replace: not read-only, not a directory,
 // not held open by a program that shares it with no writer.
 bool MayReplace(const char* path) {
+  const DWORD attributes = GetFileAttributesA(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError() == ERROR_FILE_NOT_FOUND;
   // Checked by attribute too: where the platform maps read-only to file permissions, an administrator could
   // otherwise open it for writing.
-  const DWORD attributes = GetFileAttributesA(path);
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) return false;
+  if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) return false;
   UniqueFile existing(CreateFileA(path, GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  return existing || GetLastError() == ERROR_FILE_NOT_FOUND;
+  return static_cast<bool>(existing);
 }
 
 // A fresh file beside the output, never one that exists already.

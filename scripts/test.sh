@@ -18,7 +18,7 @@ trap cleanup EXIT
 zartiv_start_xvfb
 zartiv_prepare_prefix
 # Keep one wineserver and one desktop for the whole run instead of one per test program.
-wineserver -p
+wineserver -p </dev/null >/dev/null 2>&1
 ready="build/win32/desktop-ready"
 rm -f "$ready"
 wine build/win32/tests/wine_desktop_keeper.exe "Z:$PWD/$ready" </dev/null >/dev/null 2>&1 &

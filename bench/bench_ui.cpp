@@ -1,0 +1,128 @@
+// Times the real program under Wine, as a user meets it: from the start of its process to its window shown
+// (beside the same for the smallest window program, which is Wine's own start), and from a click on 提取 to
+// the box that ends the batch, for a source dropped by real drag and drop.
+//   bench_ui SOURCE [ROUNDS]
+#include <windows.h>
+#include <ole2.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "file_drag.h"
+#include "message_box.h"
+#include "polling.h"
+#include "running_program.h"
+#include "test_paths.h"
+#include "user_input.h"
+#include "win_test_support.h"
+#include "window_names.h"
+
+namespace {
+
+double Now() {
+  LARGE_INTEGER count, frequency;
+  QueryPerformanceCounter(&count);
+  QueryPerformanceFrequency(&frequency);
+  return static_cast<double>(count.QuadPart) * 1000.0 / static_cast<double>(frequency.QuadPart);
+}
+
+// Polls every millisecond: the figure is only as fine as the poll.
+template <typename Found>
+double MillisecondsUntil(double start, Found found, DWORD timeoutMs = 60000) {
+  const ULONGLONG deadline = GetTickCount64() + timeoutMs;
+  while (!found()) {
+    if (GetTickCount64() > deadline) return -1;
+    PumpMessages();
+    Sleep(1);
+  }
+  return Now() - start;
+}
+
+double StartToWindow(const std::string& exe, const char* windowClass) {
+  PROCESS_INFORMATION process = {};
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  std::string commandLine = exe;
+  const double start = Now();
+  if (!CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+    return -1;
+  const double ms = MillisecondsUntil(start, [&] { return FindTopLevelWindow(process.dwProcessId, windowClass) != nullptr; });
+  if (HWND window = FindTopLevelWindow(process.dwProcessId, windowClass)) PostMessageA(window, WM_CLOSE, 0, 0);
+  WaitForSingleObject(process.hProcess, 10000);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return ms;
+}
+
+double Best(const std::vector<double>& v) {
+  double best = -1;
+  for (double x : v)
+    if (x >= 0 && (best < 0 || x < best)) best = x;
+  return best;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: %s SOURCE [ROUNDS]\n", argv[0]);
+    return 2;
+  }
+  const std::string source = argv[1];
+  const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+  if (FAILED(OleInitialize(nullptr))) return 2;
+  ScratchDir dir;
+
+  RunningProgram copy(dir.path());  // puts ZartivICO.exe (and, once run, its skin library) in the folder
+  const std::string empty = WindowsPath(ZARTIV_EMPTY_WINDOW_PATH);
+  std::vector<double> programStarts, emptyStarts, clicks;
+  for (int round = 0; round < rounds; ++round) {
+    programStarts.push_back(StartToWindow(copy.exePath(), kMainWindowClass));
+    emptyStarts.push_back(StartToWindow(empty, "ZartivBench.EmptyWindow"));
+  }
+
+  int written = 0;
+  std::string boxText;
+  {
+    RunningProgram program(dir.path());
+    program.Start();
+    HWND window = program.WaitForMainWindow();
+    if (!window) return 1;
+    BringToFront(window);
+    HWND edit = GetDlgItem(window, kControlId编辑框1);
+    DragPayload payload;
+    payload.files = {source};
+    DragAndDrop(payload, CentreOf(edit));
+    HWND extract = GetDlgItem(window, kControlId按钮1);
+    WaitUntil([&] { return IsWindowEnabled(extract) != FALSE; }, 5000);
+    for (int round = 0; round < rounds; ++round) {
+      for (int n = 1; n <= 100; ++n) DeleteFileA((dir / (std::to_string(n) + ".ico")).c_str());
+      MoveMouseTo(CentreOf(extract));
+      const double start = Now();
+      PressLeftButton(CentreOf(extract));
+      ReleaseLeftButton(CentreOf(extract));
+      HWND box = nullptr;
+      clicks.push_back(MillisecondsUntil(start, [&] {
+        box = FindTopLevelWindow(program.processId(), "#32770", "信息：");
+        return box != nullptr;
+      }));
+      if (!box) break;
+      boxText = MessageBoxText(box);
+      ClickOk(box);
+      WaitUntil([&] { return FindTopLevelWindow(program.processId(), "#32770", "信息：") == nullptr; }, 5000);
+    }
+    for (int n = 1; n <= 100; ++n) written += FileExists(dir / (std::to_string(n) + ".ico"));
+    PostMessageA(window, WM_CLOSE, 0, 0);
+    program.WaitForExit();
+  }
+  OleUninitialize();
+
+  const double program = Best(programStarts), wine = Best(emptyStarts);
+  std::printf("start_to_window_ms %.1f (the smallest window program: %.1f; the program's own share: %.1f)\n", program,
+              wine, program - wine);
+  std::printf("click_to_box_ms %.1f (best of %d; %d files written; the box said %s)\n", Best(clicks),
+              static_cast<int>(clicks.size()), written, boxText == "提取成功" ? "success" : "something else");
+  return 0;
+}
