@@ -81,3 +81,31 @@ inline Bytes MakeIco(const std::vector<Bytes>& images, uint8_t claimedSize = 16)
   for (const Bytes& image : images) out.insert(out.end(), image.begin(), image.end());
   return out;
 }
+
+// The icon file the writer must make of these images, laid out here on its own terms: header, one entry
+// per image from the image's own header, the images back to back with biSizeImage cleared.
+inline Bytes ExpectedIconFileOfBitmaps(const std::vector<Bytes>& images) {
+  Bytes out;
+  PutU16(out, 0);
+  PutU16(out, 1);
+  PutU16(out, static_cast<uint32_t>(images.size()));
+  uint32_t offset = static_cast<uint32_t>(6 + 16 * images.size());
+  for (const Bytes& image : images) {
+    const uint16_t planes = GetU16(image, 12), bitCount = GetU16(image, 14);
+    out.push_back(static_cast<uint8_t>(GetU32(image, 4)));
+    out.push_back(static_cast<uint8_t>(GetU32(image, 8) / 2));
+    out.push_back(static_cast<uint8_t>(planes * bitCount < 8 ? 1u << (planes * bitCount) : 0));
+    out.push_back(0);
+    PutU16(out, planes);
+    PutU16(out, bitCount);
+    PutU32(out, static_cast<uint32_t>(image.size()));
+    PutU32(out, offset);
+    offset += static_cast<uint32_t>(image.size());
+  }
+  for (const Bytes& image : images) {
+    Bytes copy = image;
+    for (size_t i = 20; i < 24; ++i) copy[i] = 0;
+    out.insert(out.end(), copy.begin(), copy.end());
+  }
+  return out;
+}

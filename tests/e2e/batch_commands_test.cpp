@@ -2,6 +2,7 @@
 #include <set>
 
 #include "icons_win.h"
+#include "ne_builder.h"
 #include "program_fixture.h"
 #include "test_paths.h"
 
@@ -51,6 +52,28 @@ TEST_F(BatchCommandTest, ExtractWritesOneIconFileForEachGroupOfTheDroppedSource)
   EXPECT_EQ(ReadWholeFile(InFolder("1.ico")), ReadWholeFile(Fixture("expected_groups_3.ico")));
   EXPECT_EQ(ReadWholeFile(InFolder("2.ico")), ReadWholeFile(Fixture("expected_groups_2.ico")));
   EXPECT_EQ(IconFilesIn(scratch_.path()).size(), 4u);
+}
+
+TEST_F(BatchCommandTest, ExtractWritesTheIconsOfA16BitIconLibrary) {
+  // Groups named by text come first, in order of name, then those numbered, in order of number.
+  NeLibrary library;
+  library.alignShift = 9;
+  const int shapes[][2] = {{16, 1}, {32, 4}, {32, 8}, {48, 32}};
+  for (uint16_t id = 1; id <= 4; ++id)
+    library.icons.push_back({id, MakeDib(shapes[id - 1][0], shapes[id - 1][0], shapes[id - 1][1], 0, uint8_t(id))});
+  library.groups = {{"ZETA", 0, {1, 2}, {}}, {"", 5, {3}, {}}, {"ALPHA", 0, {4}, {}}, {"", 2, {2, 3, 4}, {}}};
+  const std::vector<std::vector<uint16_t>> expected = {{4}, {1, 2}, {2, 3, 4}, {3}};
+  ScratchDir source;
+  ASSERT_TRUE(WriteWholeFile(source / "library.icl", MakeNeLibrary(library)));
+
+  ASSERT_TRUE(DropFiles({source / "library.icl"}).Accepted());
+  EXPECT_EQ(RunCommand(kControlId按钮1), kExtractDone);
+  for (size_t n = 1; n <= expected.size(); ++n) {
+    std::vector<Bytes> images;
+    for (uint16_t id : expected[n - 1]) images.push_back(library.icons[id - 1].image);
+    EXPECT_EQ(ReadWholeFile(InFolder(IconName(static_cast<int>(n)))), ExpectedIconFileOfBitmaps(images)) << n;
+  }
+  EXPECT_EQ(IconFilesIn(scratch_.path()).size(), expected.size());
 }
 
 TEST_F(BatchCommandTest, ExtractStopsAfterAHundredIconsOfALargeModule) {

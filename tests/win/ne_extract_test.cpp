@@ -37,38 +37,10 @@ const Bytes& Image(const NeLibrary& library, uint16_t id) {
   throw std::out_of_range("no such icon");
 }
 
-// The icon file the writer must make of these images, laid out here on its own terms: header, one entry
-// per image from the image's own header, the images back to back with biSizeImage cleared.
-Bytes ExpectedIco(const std::vector<Bytes>& images) {
-  Bytes out;
-  PutU16(out, 0);
-  PutU16(out, 1);
-  PutU16(out, static_cast<uint32_t>(images.size()));
-  uint32_t offset = static_cast<uint32_t>(6 + 16 * images.size());
-  for (const Bytes& image : images) {
-    const uint16_t planes = GetU16(image, 12), bitCount = GetU16(image, 14);
-    out.push_back(static_cast<uint8_t>(GetU32(image, 4)));
-    out.push_back(static_cast<uint8_t>(GetU32(image, 8) / 2));
-    out.push_back(static_cast<uint8_t>(planes * bitCount < 8 ? 1u << (planes * bitCount) : 0));
-    out.push_back(0);
-    PutU16(out, planes);
-    PutU16(out, bitCount);
-    PutU32(out, static_cast<uint32_t>(image.size()));
-    PutU32(out, offset);
-    offset += static_cast<uint32_t>(image.size());
-  }
-  for (const Bytes& image : images) {
-    Bytes copy = image;
-    for (size_t i = 20; i < 24; ++i) copy[i] = 0;
-    out.insert(out.end(), copy.begin(), copy.end());
-  }
-  return out;
-}
-
 Bytes ExpectedIcoOfGroup(const NeLibrary& library, const std::vector<uint16_t>& ids) {
   std::vector<Bytes> images;
   for (uint16_t id : ids) images.push_back(Image(library, id));
-  return ExpectedIco(images);
+  return ExpectedIconFileOfBitmaps(images);
 }
 
 TEST(NeExtract, ThePlatformLoaderRefusesNeModules) {
