@@ -106,6 +106,16 @@ void FillImageSize(IconImage& image) {
   image.height = header.height;
 }
 
+bool AppendImageCopy(IconSet& set, uint64_t& total, const uint8_t* data, size_t size) {
+  if (size > kMaxIconSetBytes - total) return false;
+  total += size;
+  IconImage image;
+  image.bytes.assign(data, data + size);
+  FillImageSize(image);
+  set.images.push_back(std::move(image));
+  return true;
+}
+
 uint8_t ColourCountFor(uint16_t planes, uint16_t bitCount) {
   uint32_t bits = static_cast<uint32_t>(planes) * bitCount;
   return bits < 8 ? static_cast<uint8_t>(1u << bits) : 0;

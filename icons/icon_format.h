@@ -63,6 +63,11 @@ uint8_t ColourCountFor(uint16_t planes, uint16_t bitCount);
 // past this the source is treated as unreadable. No real icon comes near it.
 constexpr uint64_t kMaxIconSetBytes = 256u * 1024 * 1024;
 
+// Appends a copy of an image's bytes to the set, its size taken from its own header. total counts the bytes
+// of the set so far; false, and nothing appended, when the set would grow past kMaxIconSetBytes.
+// Throws std::bad_alloc when memory runs out.
+bool AppendImageCopy(IconSet& set, uint64_t& total, const uint8_t* data, size_t size);
+
 constexpr size_t kIconFileHeaderSize = 6;
 constexpr size_t kIconFileEntrySize = 16;
 constexpr size_t kGroupHeaderSize = 6;

@@ -133,13 +133,7 @@ std::optional<IconSet> ReadIconGroup(const char* modulePath, LPCSTR groupName) {
     for (uint16_t id : *ids) {
       // The image's size comes from the resource itself, not from the group entry, which may disagree.
       const auto image = FindResourceBytes(module.get(), view, MAKEINTRESOURCEA(id), MAKEINTRESOURCEA(3) /* RT_ICON */);
-      if (!image) return std::nullopt;
-      total += image->size;
-      if (total > kMaxIconSetBytes) return std::nullopt;
-      IconImage copy;
-      copy.bytes.assign(image->data, image->data + image->size);
-      FillImageSize(copy);
-      set.images.push_back(std::move(copy));
+      if (!image || !AppendImageCopy(set, total, image->data, image->size)) return std::nullopt;
     }
     return set;
   } catch (const std::bad_alloc&) {

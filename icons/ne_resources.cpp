@@ -174,13 +174,7 @@ std::optional<IconSet> ReadNeIconGroup(const uint8_t* data, size_t size, const N
       // Only the image itself must lie in the file, not the padding after it.
       const auto bytes =
           BytesAt(data, size, icon->offset, ImageLength(icon->length, groupByteCount, resources.alignment));
-      if (!bytes) return std::nullopt;
-      total += bytes->size;
-      if (total > kMaxIconSetBytes) return std::nullopt;
-      IconImage image;
-      image.bytes.assign(bytes->data, bytes->data + bytes->size);
-      FillImageSize(image);
-      set.images.push_back(std::move(image));
+      if (!bytes || !AppendImageCopy(set, total, bytes->data, bytes->size)) return std::nullopt;
     }
     return set;
   } catch (const std::bad_alloc&) {
