@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "icons_win.h"
@@ -44,18 +45,25 @@ UniqueFile CreateTemporaryBeside(const char* path, std::string& name) {
 
 }  // namespace
 
-bool WriteIconFile(const IconSet& set, const char* path) {
-  if (!path || !*path || !MayReplace(path)) return false;
+bool WriteWholeFileThroughTemporary(const char* path, const std::function<bool(HANDLE file)>& write) {
+  if (!path || !*path) return false;
   std::string temporary;
   bool written = false;
   {
     UniqueFile file = CreateTemporaryBeside(path, temporary);
     if (!file) return false;
-    FileSink sink(file.get());
-    written = WriteIconFileTo(set, sink);
+    written = write(file.get());
   }
   // Only a complete file takes the name; a failed write leaves the old file of that name as it was.
   if (written && MoveFileExA(temporary.c_str(), path, MOVEFILE_REPLACE_EXISTING)) return true;
   DeleteFileA(temporary.c_str());
   return false;
+}
+
+bool WriteIconFile(const IconSet& set, const char* path) {
+  if (!path || !*path || !MayReplace(path)) return false;
+  return WriteWholeFileThroughTemporary(path, [&](HANDLE file) {
+    FileSink sink(file);
+    return WriteIconFileTo(set, sink);
+  });
 }

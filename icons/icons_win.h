@@ -3,6 +3,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <optional>
 
 #include "icon_format.h"
@@ -24,6 +25,10 @@ struct NeModuleIcon {
 // (counted from 1) in the order the platform enumerates a module's groups. None when the file cannot be
 // read or is not an NE image.
 std::optional<NeModuleIcon> ReadNeModuleIcon(const char* path, int number);
+
+// Writes a whole file under a fresh temporary name beside path and puts it in place, replacing what had
+// the name, only when write succeeded; otherwise the temporary file is deleted and path left as it was.
+bool WriteWholeFileThroughTemporary(const char* path, const std::function<bool(HANDLE file)>& write);
 
 // Writes the set as an icon file. The file is put in place only when every write succeeded;
 // otherwise whatever had that name before is left as it was. True when the file was written.

@@ -10,6 +10,7 @@
 #include "batch_commands.h"
 #include "embedded_assets.h"
 #include "fatal_error.h"
+#include "icons_win.h"
 #include "unique_handle.h"
 
 namespace {
@@ -52,21 +53,12 @@ AttachFunction BindAttach() {
 }  // namespace
 
 bool WriteWholeFile(const std::string& name, const unsigned char* data, size_t size) {
-  if (name.empty()) return false;
-  // Written under a temporary name first: a full disk must not leave a damaged library that every later
-  // start would find, keep and fail to load.
-  const std::string temporary = name + ".~zi" + std::to_string(GetCurrentProcessId()) + ".tmp";
-  bool written;
-  {
-    UniqueFile file(CreateFileA(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
-                                nullptr));
-    if (!file) return false;
+  // Through a temporary name: a full disk must not leave a damaged library that every later start would
+  // find, keep and fail to load.
+  return WriteWholeFileThroughTemporary(name.c_str(), [&](HANDLE file) {
     DWORD done = 0;
-    written = size == 0 || (WriteFile(file.get(), data, static_cast<DWORD>(size), &done, nullptr) && done == size);
-  }
-  if (written && MoveFileExA(temporary.c_str(), name.c_str(), MOVEFILE_REPLACE_EXISTING)) return true;
-  DeleteFileA(temporary.c_str());
-  return false;
+    return size == 0 || (WriteFile(file, data, static_cast<DWORD>(size), &done, nullptr) && done == size);
+  });
 }
 
 void DeploySkinEngineTo(const std::string& directory) {
