@@ -13,8 +13,7 @@ source scripts/wine-env.sh
 source scripts/xvfb.sh
 zartiv_start_xvfb  # a private display for the program's own figures
 zartiv_prepare_prefix
-wineserver -p </dev/null >/dev/null 2>&1
-wine build/win32/tests/wine_desktop_keeper.exe </dev/null >/dev/null 2>&1 &
+zartiv_hold_desktop build/win32/tests/wine_desktop_keeper.exe
 
 source_dll=/usr/lib/i386-linux-gnu/wine/i386-windows/shell32.dll
 work=$(mktemp -d)

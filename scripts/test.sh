@@ -17,12 +17,7 @@ cleanup() {
 trap cleanup EXIT
 zartiv_start_xvfb
 zartiv_prepare_prefix
-# Keep one wineserver and one desktop for the whole run instead of one per test program.
-wineserver -p </dev/null >/dev/null 2>&1
-ready="build/win32/desktop-ready"
-rm -f "$ready"
-wine build/win32/tests/wine_desktop_keeper.exe "Z:$PWD/$ready" </dev/null >/dev/null 2>&1 &
-for _ in $(seq 300); do [ -f "$ready" ] && break; sleep 0.1; done
+zartiv_hold_desktop build/win32/tests/wine_desktop_keeper.exe
 
 status=0
 ctest --test-dir build/native --output-on-failure -j"$(nproc)" 2>&1 | tee build/native-tests.log || status=1

@@ -22,3 +22,15 @@ zartiv_prepare_prefix() {
   fi
   zartiv_install_wine_fonts
 }
+
+# Keeps one wineserver and one desktop up until `wineserver -k`, instead of one per program. Wine starts its
+# desktop inside whichever program comes first, and that process keeps the program's output open: started
+# here with no output, the keeper (build/win32/tests/wine_desktop_keeper.exe) comes first. Waits until it is up.
+zartiv_hold_desktop() {
+  local keeper=$1 ready
+  wineserver -p </dev/null >/dev/null 2>&1
+  ready=$(mktemp -u "${TMPDIR:-/tmp}/zartiv-desktop.XXXXXX")
+  wine "$keeper" "Z:$ready" </dev/null >/dev/null 2>&1 &
+  for _ in $(seq 300); do [ -f "$ready" ] && break; sleep 0.1; done
+  rm -f "$ready"
+}
