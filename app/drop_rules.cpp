@@ -2,20 +2,7 @@
 
 #include <shlobj.h>
 
-#include "icon_format.h"
-
-std::optional<DropTargetSettings> ParseDropTargetSettings(const uint8_t* block, size_t size) {
-  DropTargetSettings settings;
-  if (!block || size == 0) return settings;
-  ByteReader reader(block, size);
-  const uint32_t version = reader.U32();
-  settings.acceptText = reader.U32() != 0;
-  settings.acceptHtml = reader.U32() != 0;
-  settings.acceptUrl = reader.U32() != 0;
-  settings.acceptFiles = reader.U32() != 0;
-  if (!reader.ok() || version > 1) return std::nullopt;
-  return settings;
-}
+#include "byte_reader.h"
 
 DWORD ChooseDropEffect(bool accepted, DWORD keyState, DWORD offered) {
   if (!accepted) return DROPEFFECT_NONE;

@@ -1,5 +1,5 @@
-// The decisions of the drop object, free of OLE calls: its settings block, the effect rule,
-// the check of a dropped file list and the file names joined into one text.
+// The decisions of the drop object, free of OLE calls: the effect rule, the check of a dropped file list
+// and the file names joined into one text.
 #pragma once
 
 #include <windows.h>
@@ -9,19 +9,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-struct DropTargetSettings {
-  bool acceptText = false;
-  bool acceptHtml = false;
-  bool acceptUrl = false;
-  bool acceptFiles = false;
-};
-
-constexpr size_t kDropTargetSettingsSize = 20;
-
-// Five little-endian words: version (0 or 1), then the text, HTML, URL and file-list switches.
-// No block (null or empty) leaves every switch off; a block too short or of a later version gives none.
-std::optional<DropTargetSettings> ParseDropTargetSettings(const uint8_t* block, size_t size);
 
 // The effect to show or perform for the keys held and the effects the source offers.
 DWORD ChooseDropEffect(bool accepted, DWORD keyState, DWORD offered);

@@ -10,8 +10,6 @@
 
 namespace {
 
-HINSTANCE gDropTargetInstance = nullptr;
-
 // A storage medium that is released when it goes out of scope.
 struct Medium {
   STGMEDIUM medium = {};
@@ -50,35 +48,24 @@ bool DropTarget::RegisterWindowClass(HINSTANCE instance) {
   windowClass.lpfnWndProc = WindowProc;
   windowClass.hInstance = instance;
   windowClass.lpszClassName = kDropTargetClass;
-  if (!RegisterClassExA(&windowClass) && GetLastError() != ERROR_CLASS_ALREADY_EXISTS) return false;
-  gDropTargetInstance = instance;
-  return true;
+  return RegisterClassExA(&windowClass) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
-DropTarget* DropTarget::Create(const uint8_t* settings, size_t settingsSize, DWORD style, HWND parent,
-                               const Place& place, Identity identity, EventSink& sink) {
+DropTarget* DropTarget::Create(HINSTANCE instance, DWORD style, HWND parent, const Place& place, Identity identity,
+                               EventSink& sink) {
   auto* target = new (std::nothrow) DropTarget(identity, sink);
   if (!target) return nullptr;
   // Without the shell's drag-image object dragging works the same, only without an image.
   CoCreateInstance(CLSID_DragDropHelper, nullptr, CLSCTX_INPROC_SERVER, IID_IDropTargetHelper,
                    target->dragImage_.PutVoid());
-  const std::optional<DropTargetSettings> parsed = ParseDropTargetSettings(settings, settingsSize);
-  if (!parsed) {
-    delete target;
-    return nullptr;
-  }
   target->parent_ = parent;
   HWND window = CreateWindowExA(0, kDropTargetClass, "", style | WS_CHILD | WS_CLIPSIBLINGS, place.left, place.top,
                                 place.width, place.height, parent,
-                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(identity.object)), gDropTargetInstance,
-                                target);
+                                reinterpret_cast<HMENU>(static_cast<INT_PTR>(identity.object)), instance, target);
   if (!window) {
     delete target;
     return nullptr;
   }
-  target->settings_ = *parsed;
-  target->urlFormat_ = static_cast<CLIPFORMAT>(RegisterClipboardFormatA("UniformResourceLocator"));
-  target->htmlFormat_ = static_cast<CLIPFORMAT>(RegisterClipboardFormatA("HTML Format"));
   return target;
 }
 
@@ -130,23 +117,15 @@ ULONG STDMETHODCALLTYPE DropTarget::Release() {
   return references_;
 }
 
-bool DropTarget::Offers(IDataObject* data, CLIPFORMAT format) const {
-  FORMATETC wanted = HGlobalFormat(format);
-  return data && format != 0 && data->QueryGetData(&wanted) == S_OK;
-}
-
 HRESULT STDMETHODCALLTYPE DropTarget::DragEnter(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect) {
   if (!effect) return E_INVALIDARG;
   if (dragImage_) {
     POINT at = {point.x, point.y};
     dragImage_->DragEnter(registered_, data, &at, *effect);
   }
-  // In this order; the first kind on offer ends the tests.
-  accepted_ = false;
-  if (settings_.acceptText) accepted_ = Offers(data, CF_TEXT);
-  if (!accepted_ && settings_.acceptFiles) accepted_ = Offers(data, CF_HDROP);
-  if (!accepted_ && settings_.acceptUrl) accepted_ = Offers(data, urlFormat_);
-  if (!accepted_ && settings_.acceptHtml) accepted_ = Offers(data, htmlFormat_);
+  // Decided once per drag: DragOver and Drop answer from this verdict.
+  FORMATETC files = HGlobalFormat(CF_HDROP);
+  accepted_ = data && data->QueryGetData(&files) == S_OK;
   *effect = ChooseDropEffect(accepted_, keyState, *effect);
   return S_OK;
 }
@@ -177,35 +156,13 @@ HRESULT STDMETHODCALLTYPE DropTarget::Drop(IDataObject* data, DWORD keyState, PO
   *effect = ChooseDropEffect(accepted_, keyState, *effect);
   if (*effect == DROPEFFECT_NONE || !data) return E_FAIL;
   try {
-    RaiseEvents(data);
+    // The data object lives only until Drop returns: the names are copied out before the event.
+    std::string text;
+    if (FetchFileNames(data, text)) sink_.DeliverEvent(identity_, kFilesDropped, text.c_str());
   } catch (...) {
     // Nothing may unwind into OLE (out of memory while copying the data).
   }
   return E_FAIL;
-}
-
-// The data object lives only until Drop returns: every text is copied out before its event.
-void DropTarget::RaiseEvents(IDataObject* data) {
-  std::string text;
-  if (settings_.acceptText && FetchText(data, CF_TEXT, text)) sink_.DeliverEvent(identity_, kTextDropped, text.c_str());
-  if (settings_.acceptHtml && FetchText(data, htmlFormat_, text))
-    sink_.DeliverEvent(identity_, kHtmlDropped, text.c_str());
-  if (settings_.acceptUrl && FetchText(data, urlFormat_, text)) sink_.DeliverEvent(identity_, kUrlDropped, text.c_str());
-  if (settings_.acceptFiles && FetchFileNames(data, text)) sink_.DeliverEvent(identity_, kFilesDropped, text.c_str());
-}
-
-bool DropTarget::FetchText(IDataObject* data, CLIPFORMAT format, std::string& text) const {
-  if (format == 0) return false;
-  FORMATETC wanted = HGlobalFormat(format);
-  Medium medium;
-  if (data->GetData(&wanted, &medium.medium) != S_OK || !medium.IsGlobal()) return false;
-  LockedGlobal bytes(medium.medium.hGlobal);
-  if (!bytes.data) return false;
-  // Up to the first zero byte, and never past the block when it has none.
-  const void* end = std::memchr(bytes.data, 0, bytes.size);
-  const size_t length = end ? static_cast<size_t>(static_cast<const uint8_t*>(end) - bytes.data) : bytes.size;
-  text.assign(reinterpret_cast<const char*>(bytes.data), length);
-  return true;
 }
 
 bool DropTarget::FetchFileNames(IDataObject* data, std::string& text) const {

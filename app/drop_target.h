@@ -1,5 +1,5 @@
-// 拖放对象: makes a window an OLE drop target for the kinds of data its settings switch on, and turns a
-// drop into one text handed to the framework as an event.
+// 拖放对象: makes a window an OLE drop target for shell file lists, and turns a drop into one text handed to
+// the framework as an event.
 #pragma once
 
 #include <windows.h>
@@ -8,16 +8,16 @@
 
 #include "com_ptr.h"
 #include "drop_rules.h"
-#include "form.h"
+#include "control_events.h"
 
 class DropTarget final : public IDropTarget {
  public:
   static bool RegisterWindowClass(HINSTANCE instance);
 
-  // Builds the object with its hidden child window on parent; null when the settings block is refused
-  // or the window cannot be made. The object lives as long as that window and frees itself after it.
-  static DropTarget* Create(const uint8_t* settings, size_t settingsSize, DWORD style, HWND parent, const Place& place,
-                            Identity identity, EventSink& sink);
+  // Builds the object with its hidden child window on parent; null when the window cannot be made.
+  // The object lives as long as that window and frees itself after it.
+  static DropTarget* Create(HINSTANCE instance, DWORD style, HWND parent, const Place& place, Identity identity,
+                            EventSink& sink);
 
   // Registers window with OLE, once: a second call, even after a failed first one, returns false.
   bool RegisterWindow(HWND window);
@@ -40,21 +40,15 @@ class DropTarget final : public IDropTarget {
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void OnWindowGone();
-  bool Offers(IDataObject* data, CLIPFORMAT format) const;
-  void RaiseEvents(IDataObject* data);
-  bool FetchText(IDataObject* data, CLIPFORMAT format, std::string& text) const;
   bool FetchFileNames(IDataObject* data, std::string& text) const;
 
   ULONG references_ = 1;
   bool accepted_ = false;
   ComPtr<IDropTargetHelper> dragImage_;
-  DropTargetSettings settings_;
   HWND registered_ = nullptr;  // the first window given to RegisterWindow; never cleared
   bool oleRegistered_ = false;
   HWND parent_ = nullptr;
   HWND window_ = nullptr;
-  CLIPFORMAT urlFormat_ = 0;
-  CLIPFORMAT htmlFormat_ = 0;
   Identity identity_;
   EventSink& sink_;
 };

@@ -9,3 +9,6 @@
 
 // The text of that box for a message.
 std::string FatalErrorText(const char* message);
+
+// The message when the skin engine's function cannot be bound.
+std::string SkinEngineMissingText();

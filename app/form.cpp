@@ -115,8 +115,8 @@ bool Form::CreateControl(HINSTANCE instance, int object) {
   if (record.tabStop) commonStyle |= WS_TABSTOP;
 
   if (record.kind == Kind::DropTarget) {
-    control.dropTarget = DropTarget::Create(record.settings, record.settingsSize, commonStyle, controls_[0].window,
-                                            place, {number_, static_cast<uint32_t>(object)}, *this);
+    control.dropTarget = DropTarget::Create(instance, commonStyle, controls_[0].window, place,
+                                            {number_, static_cast<uint32_t>(object)}, *this);
     if (!control.dropTarget) return false;
     control.window = control.dropTarget->ChildWindow();
   } else {

@@ -9,29 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "unique_handle.h"
+#include "control_events.h"
+#include "gdi_handles_win.h"
 
 class DropTarget;
 
-struct FontTraits {
-  using Type = HFONT;
-  static Type Empty() { return nullptr; }
-  static void Close(Type font) { DeleteObject(font); }
-};
-using UniqueFont = Unique<FontTraits>;
-
 enum class Kind { Window, EditBox, Label, Button, DropTarget };
-
-// Event numbers, by kind.
-constexpr int kCreated = 0;      // window: built, not yet shown
-constexpr int kCloseQuery = 1;   // window: asked to close
-constexpr int kDestroying = 2;   // window: off the screen, controls still there
-constexpr int kClicked = 0;      // button
-constexpr int kTextChanged = 0;  // edit box: its text was written
-constexpr int kTextDropped = 0;  // drop object
-constexpr int kHtmlDropped = 1;
-constexpr int kUrlDropped = 2;
-constexpr int kFilesDropped = 3;
 
 // Every event has one argument, a text that lives until the handler returns (null when there is none).
 using Handler = void (*)(const char* text);
@@ -39,10 +22,6 @@ using Handler = void (*)(const char* text);
 struct EventBinding {
   int event = -1;
   Handler handler = nullptr;
-};
-
-struct Place {
-  int left, top, width, height;
 };
 
 struct FontSetting {
@@ -63,26 +42,6 @@ struct ControlRecord {
   const char* text;
   FontSetting font;
   EventBinding bindings[2];
-  const uint8_t* settings = nullptr;  // the kind's own block of settings, if it has one
-  size_t settingsSize = 0;
-};
-
-// Who raised an event: the number of its window and its own number in that window's description.
-struct Identity {
-  uint32_t window;
-  uint32_t object;
-};
-
-// What a control object needs of the framework.
-class EventSink {
- public:
-  // Runs the handler bound to that object and event, on this thread, and returns when it has finished.
-  virtual void DeliverEvent(Identity from, int event, const char* text) = 0;
-  // The object's platform window is gone.
-  virtual void NoteDestroyed(Identity who) = 0;
-
- protected:
-  ~EventSink() = default;
 };
 
 // Raised events are dropped, not queued, while delivery is suspended.

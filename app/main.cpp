@@ -6,7 +6,7 @@
 #include "fatal_error.h"
 #include "form.h"
 #include "main_window.h"
-#include "skin_engine.h"
+#include "skin_deploy.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   const bool oleReady = SUCCEEDED(OleInitialize(nullptr));

@@ -1,17 +1,15 @@
 #include "main_window.h"
-#include "skin_engine.h"
 
 #include <iterator>
 
 #include "batch_commands.h"
 #include "drop_target.h"
+#include "fatal_error.h"
+#include "skin_deploy.h"
 #include "web_page.h"
+#include "wide_text_win.h"
 
 namespace {
-
-// Version 1; text, HTML and URL off; file lists on.
-constexpr uint8_t kDropTargetBlock[kDropTargetSettingsSize] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                                               0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
 
 constexpr FontSetting kDefaultFont = {nullptr, 0, 0};
 
@@ -29,11 +27,11 @@ constexpr ControlRecord kMainWindowDescription[8] = {
   {Kind::Label,      "标签1",      {0, 0, 352, 40},       true,  false,   false,  0,   "提取的文件名必需为exe.dll.icl.ico 格式\r\n",
    {"宋体", 14, FW_NORMAL}, {}},
   {Kind::DropTarget, "拖放对象1",  {0, 104, 40, 32},      false, false,   false,  0,   "", kDefaultFont,
-   {{kFilesDropped, ShowDroppedPath}}, kDropTargetBlock, sizeof kDropTargetBlock},
+   {{kFilesDropped, ShowDroppedPath}}},
   {Kind::Button,     "按钮2",      {264, 120, 80, 24},    true,  false,   true,   0,   "删除", kDefaultFont,
-   {{kClicked, [](const char*) { DeleteExtractedIcons(); }}}},
+   {{kClicked, [](const char*) { DeleteFromRunDirectory(); }}}},
   {Kind::Button,     "按钮1",      {168, 120, 80, 24},    true,  true,    true,   0,   "提取", kDefaultFont,
-   {{kClicked, [](const char*) { ExtractAllIcons(); }}}},
+   {{kClicked, [](const char*) { ExtractFromSourceBox(); }}}},
   {Kind::EditBox,    "编辑框1",    {0, 64, 344, 32},      true,  false,   true,   0,   "", kDefaultFont,
    {{kTextChanged, [](const char*) { EnableExtract(); }}}},
 };
@@ -45,15 +43,20 @@ Form& MainWindow() {
 }
 
 void PrepareMainWindow() {
-  ApplyEmbeddedSkin(13);
+  if (!ApplyEmbeddedSkin(RunDirectory(), 13)) FatalRuntimeError(SkinEngineMissingText().c_str());
   Form& window = MainWindow();
-  if (DropTarget* target = window.DropTargetOf(拖放对象1)) target->RegisterWindow(window.WindowHandle());
+  if (DropTarget* target = window.DropTargetOf(kFileDrop)) target->RegisterWindow(window.WindowHandle());
 }
 
 void OpenPortalPage() { OpenWebPage(kPortalAddress); }
 
 void OpenSubscriptionPage() { OpenWebPage(kSubscriptionAddress); }
 
-void EnableExtract() { MainWindow().SetDisabled(按钮1, false); }
+// The box is read once: the batch pumps no messages, so nothing can change it meanwhile.
+void ExtractFromSourceBox() { ExtractAllIcons(WideFromAnsi(MainWindow().ReadText(kSourceBox).c_str()), RunDirectory()); }
 
-void ShowDroppedPath(const char* text) { MainWindow().WriteText(编辑框1, text); }
+void DeleteFromRunDirectory() { DeleteExtractedIcons(RunDirectory()); }
+
+void EnableExtract() { MainWindow().SetDisabled(kExtractButton, false); }
+
+void ShowDroppedPath(const char* text) { MainWindow().WriteText(kSourceBox, text); }

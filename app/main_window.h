@@ -4,15 +4,15 @@
 #include "form.h"
 #include "window_names.h"
 
-// The objects of the description by their numbers: the window is 0, the controls follow in list order.
+// The objects of the description by their roles: the window is 0, the controls follow in list order.
 enum MainWindowObject : int {
-  标签2 = kControlId标签2,
-  按钮3 = kControlId按钮3,
-  标签1 = kControlId标签1,
-  拖放对象1 = kControlId拖放对象1,
-  按钮2 = kControlId按钮2,
-  按钮1 = kControlId按钮1,
-  编辑框1 = kControlId编辑框1,
+  kUsageLabel = kUsageLabelId,
+  kSubscribeButton = kSubscribeButtonId,
+  kFormatsLabel = kFormatsLabelId,
+  kFileDrop = kFileDropId,
+  kDeleteButton = kDeleteButtonId,
+  kExtractButton = kExtractButtonId,
+  kSourceBox = kSourceBoxId,
 };
 
 // The description as data: the window's record first, then the controls.
@@ -24,5 +24,7 @@ Form& MainWindow();
 void PrepareMainWindow();
 void OpenPortalPage();
 void OpenSubscriptionPage();
+void ExtractFromSourceBox();
+void DeleteFromRunDirectory();
 void EnableExtract();
 void ShowDroppedPath(const char* text);

@@ -1,4 +1,4 @@
-// The few platform calls that an in-process test has to replace, and the run directory taken from a path.
+// The few platform calls that an in-process test has to replace.
 #pragma once
 
 #include <windows.h>
@@ -8,7 +8,3 @@
 // the user's browser: the program calls these through pointers that tests may point at recorders.
 extern decltype(&MessageBoxA) gMessageBoxA;
 extern decltype(&ShellExecuteA) gShellExecuteA;
-
-// Fixes the run directory from the path of a program (at start-up the program's own path) and makes it
-// the current directory.
-void FixRunDirectoryFrom(const char* programPath);

@@ -14,14 +14,15 @@ constexpr char kMainWindowCaption[] =
     "\xCD\xBC\xB1\xEA\xCC\xE1\xC8\xA1\xC6\xF7"
     " zartivico@zartivico.example";
 
-// Control identifiers (GetDlgItem), the number of each control in the window description.
-constexpr int kControlId标签2 = 1;
-constexpr int kControlId按钮3 = 2;
-constexpr int kControlId标签1 = 3;
-constexpr int kControlId拖放对象1 = 4;
-constexpr int kControlId按钮2 = 5;
-constexpr int kControlId按钮1 = 6;
-constexpr int kControlId编辑框1 = 7;
+// Control identifiers (GetDlgItem): each control's number in the window description, named by its role.
+// The description's own names (标签2, 按钮3, ...) stand beside them in the description.
+constexpr int kUsageLabelId = 1;       // 标签2: how to use the program
+constexpr int kSubscribeButtonId = 2;  // 按钮3: "订阅更多软件"
+constexpr int kFormatsLabelId = 3;     // 标签1: which files can be read
+constexpr int kFileDropId = 4;         // 拖放对象1: the drop object's hidden window
+constexpr int kDeleteButtonId = 5;     // 按钮2: "删除"
+constexpr int kExtractButtonId = 6;    // 按钮1: "提取"
+constexpr int kSourceBoxId = 7;        // 编辑框1: the dropped path
 
 // The mailing-list invitation page (按钮3) and the portal page (closing the window).
 constexpr char kSubscriptionAddress[] =

@@ -1,14 +1,16 @@
-// The data the program carries inside itself: the skin-engine library's file and the 33 skins.
+// The data the program carries inside itself, as resources of its own file: the skin-engine library and the 33 skins.
 #pragma once
 
 #include <cstddef>
 
 struct ByteBlock {
-  const unsigned char* data;
-  size_t size;
+  const unsigned char* data = nullptr;
+  size_t size = 0;
 };
 
-extern const ByteBlock SkinEngineImage;
-
 constexpr int kSkinCount = 33;
-extern const ByteBlock SkinTable[kSkinCount];  // skin n is SkinTable[n - 1]
+
+// The library's whole file; an empty block when the program carries none.
+ByteBlock SkinEngineImage();
+// Skin number (1 to kSkinCount); an empty block for any other number.
+ByteBlock SkinTable(int number);

@@ -1,5 +1,5 @@
-// Times the extraction batch in-process: ExtractIconToFile for numbers 1 to 100, each call loading the
-// source anew, as the button does. Also times the two costs that dominate under Wine on their own.
+// Times the extraction batch in-process as the button runs it: the source opened once, then groups 1 to 100
+// saved as icon files. Also times the two costs that dominate under Wine on their own.
 //   bench_extract SOURCE OUTDIR [ROUNDS]
 //   bench_extract --ne GROUPS OUTDIR [ROUNDS]   (a generated 16-bit icon library of that many groups)
 #include <windows.h>
@@ -12,6 +12,7 @@
 
 #include "icons_win.h"
 #include "ne_builder.h"
+#include "wide_text_win.h"
 
 namespace {
 
@@ -56,19 +57,23 @@ int main(int argc, char** argv) {
     for (int n = 1; n <= 100; ++n) DeleteFileA(Output(dir, n).c_str());
     double start = Now();
     written = 0;
-    for (int n = 1; n <= 100; ++n) {
-      ExtractOutcome outcome = ExtractIcon(source.c_str(), 0, Output(dir, n).c_str(), n);
-      groups = std::max(groups, outcome.groupCount);
-      written += outcome.write == ExtractWrite::Written;
+    {
+      const IconSource opened(WideFromAnsi(source.c_str()));
+      groups = opened.GroupCount();
+      for (int n = 1; n <= 100; ++n)
+        written += SaveIconGroup(opened, n, WideFromAnsi(Output(dir, n).c_str())) == ExtractWrite::Written;
     }
     batch.push_back(Now() - start);
 
-    // The same batch with an output that is not an icon file: counting and reading, nothing written.
+    // The same batch without writing: opening, counting and reading.
     start = Now();
-    for (int n = 1; n <= 100; ++n) ExtractIcon(source.c_str(), 0, (Output(dir, n) + ".none").c_str(), n);
+    {
+      const IconSource opened(WideFromAnsi(source.c_str()));
+      for (int n = 1; n <= 100; ++n) opened.ReadGroup(n);
+    }
     readsOnly.push_back(Now() - start);
 
-    // The parts on their own: 200 module loads (counting and reading each load once), 100 small files.
+    // The parts on their own: 200 module loads, 100 small files.
     start = Now();
     for (int i = 0; i < 200; ++i) FreeLibrary(LoadLibraryExA(source.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
     loads.push_back(Now() - start);

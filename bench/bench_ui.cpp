@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "file_drag.h"
+#include "box_texts.h"
 #include "message_box.h"
 #include "polling.h"
 #include "running_program.h"
@@ -91,11 +92,11 @@ int main(int argc, char** argv) {
     HWND window = program.WaitForMainWindow();
     if (!window) return 1;
     BringToFront(window);
-    HWND edit = GetDlgItem(window, kControlId编辑框1);
+    HWND edit = GetDlgItem(window, kSourceBoxId);
     DragPayload payload;
     payload.files = {source};
     DragAndDrop(payload, CentreOf(edit));
-    HWND extract = GetDlgItem(window, kControlId按钮1);
+    HWND extract = GetDlgItem(window, kExtractButtonId);
     WaitUntil([&] { return IsWindowEnabled(extract) != FALSE; }, 5000);
     for (int round = 0; round < rounds; ++round) {
       for (int n = 1; n <= 100; ++n) DeleteFileA((dir / (std::to_string(n) + ".ico")).c_str());
@@ -105,13 +106,13 @@ int main(int argc, char** argv) {
       ReleaseLeftButton(CentreOf(extract));
       HWND box = nullptr;
       clicks.push_back(MillisecondsUntil(start, [&] {
-        box = FindTopLevelWindow(program.processId(), "#32770", "信息：");
+        box = FindTopLevelWindow(program.processId(), "#32770", kInfoBoxCaption);
         return box != nullptr;
       }));
       if (!box) break;
       boxText = MessageBoxText(box);
       ClickOk(box);
-      WaitUntil([&] { return FindTopLevelWindow(program.processId(), "#32770", "信息：") == nullptr; }, 5000);
+      WaitUntil([&] { return FindTopLevelWindow(program.processId(), "#32770", kInfoBoxCaption) == nullptr; }, 5000);
     }
     for (int n = 1; n <= 100; ++n) written += FileExists(dir / (std::to_string(n) + ".ico"));
     PostMessageA(window, WM_CLOSE, 0, 0);
@@ -123,6 +124,6 @@ int main(int argc, char** argv) {
   std::printf("start_to_window_ms %.1f (the smallest window program: %.1f; the program's own share: %.1f)\n", program,
               wine, program - wine);
   std::printf("click_to_box_ms %.1f (best of %d; %d files written; the box said %s)\n", Best(clicks),
-              static_cast<int>(clicks.size()), written, boxText == "提取成功" ? "success" : "something else");
+              static_cast<int>(clicks.size()), written, boxText == kExtractSucceeded ? "success" : "something else");
   return 0;
 }

@@ -1,5 +1,5 @@
-# The program's texts are GBK bytes, the ANSI code page it speaks to the platform in.
-# Only the program's own sources: the tests spell out the bytes they expect.
+# The program's texts are GBK bytes, the ANSI code page it speaks to the platform in. The program's sources
+# and the tests that write the texts they expect as they read, in UTF-8, use it.
 function(use_gbk_texts target)
   if(MSVC)
     # /utf-8 would set the execution character set too.

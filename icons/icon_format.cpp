@@ -3,54 +3,6 @@
 #include <cstring>
 #include <new>
 
-bool ByteReader::Take(size_t count) {
-  if (!ok_ || count > size_ - pos_) {
-    ok_ = false;
-    return false;
-  }
-  return true;
-}
-
-uint8_t ByteReader::U8() {
-  if (!Take(1)) return 0;
-  return data_[pos_++];
-}
-
-uint16_t ByteReader::U16() {
-  if (!Take(2)) return 0;
-  uint16_t value = static_cast<uint16_t>(data_[pos_] | (data_[pos_ + 1] << 8));
-  pos_ += 2;
-  return value;
-}
-
-uint32_t ByteReader::U32() {
-  if (!Take(4)) return 0;
-  uint32_t value = 0;
-  for (int i = 3; i >= 0; --i) value = (value << 8) | data_[pos_ + i];
-  pos_ += 4;
-  return value;
-}
-
-uint32_t ByteReader::U32BigEndian() {
-  if (!Take(4)) return 0;
-  uint32_t value = 0;
-  for (int i = 0; i < 4; ++i) value = (value << 8) | data_[pos_ + i];
-  pos_ += 4;
-  return value;
-}
-
-void ByteReader::Seek(size_t offset) {
-  if (!ok_ || offset > size_) {
-    ok_ = false;
-    return;
-  }
-  pos_ = offset;
-}
-
-void ByteReader::Skip(size_t count) {
-  if (Take(count)) pos_ += count;
-}
-
 namespace {
 
 constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
@@ -254,24 +206,30 @@ bool WriteIconFileTo(const IconSet& set, ByteSink& sink) {
 
 namespace {
 
-bool LastThreeAre(const char* path, const char* kind) {
+template <typename Char>
+bool LastThreeAre(const Char* path, const char* kind) {
   if (!path) return false;
-  const size_t length = std::strlen(path);
+  size_t length = 0;
+  while (path[length]) ++length;
   if (length < 3) return false;
   for (size_t i = 0; i < 3; ++i) {
-    char c = path[length - 3 + i];
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (c != kind[i]) return false;
+    auto c = path[length - 3 + i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<Char>(c - 'A' + 'a');
+    if (c != static_cast<Char>(kind[i])) return false;
   }
   return true;
 }
 
-}  // namespace
-
-SourceKind SourceKindOf(const char* path) {
+template <typename Char>
+SourceKind KindOf(const Char* path) {
   if (LastThreeAre(path, "ico")) return SourceKind::IconFile;
   if (LastThreeAre(path, "exe") || LastThreeAre(path, "dll") || LastThreeAre(path, "icl")) return SourceKind::Module;
   return SourceKind::None;
 }
+
+}  // namespace
+
+SourceKind SourceKindOf(const char* path) { return KindOf(path); }
+SourceKind SourceKindOf(const wchar_t* path) { return KindOf(path); }
 
 bool EndsWithIco(const char* path) { return LastThreeAre(path, "ico"); }

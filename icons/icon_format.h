@@ -7,6 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "byte_reader.h"
+
 struct IconImage {
   int32_t width = 0;
   int32_t height = 0;
@@ -15,32 +17,6 @@ struct IconImage {
 
 struct IconSet {
   std::vector<IconImage> images;  // in the order of the source's directory
-};
-
-// Reads little-endian fields out of a byte range. A read past the end yields 0 and clears ok() for good,
-// so a whole header can be read first and checked once.
-class ByteReader {
- public:
-  ByteReader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-
-  uint8_t U8();
-  uint16_t U16();
-  uint32_t U32();
-  uint32_t U32BigEndian();
-  void Seek(size_t offset);
-  void Skip(size_t count);
-
-  bool ok() const { return ok_; }
-  size_t position() const { return pos_; }
-  size_t remaining() const { return ok_ ? size_ - pos_ : 0; }
-
- private:
-  bool Take(size_t count);
-
-  const uint8_t* data_;
-  size_t size_;
-  size_t pos_ = 0;
-  bool ok_ = true;
 };
 
 // What the writer and the readers need to know of one image. Fields that lie beyond the image's bytes count as 0.
@@ -131,4 +107,5 @@ enum class SourceKind { None, IconFile, Module };
 
 // Told by the last three bytes of the path, ASCII letters compared without regard to case.
 SourceKind SourceKindOf(const char* path);
+SourceKind SourceKindOf(const wchar_t* path);
 bool EndsWithIco(const char* path);

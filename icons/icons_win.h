@@ -3,36 +3,56 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <optional>
+#include <string>
+#include <variant>
+#include <vector>
 
 #include "icon_format.h"
+#include "ne_resources.h"
+#include "unique_handle.h"
 
-// Reads a whole icon file, opened for sole reading access.
-std::optional<IconSet> ReadIconFile(const char* path);
+// Reads a whole icon file.
+std::optional<IconSet> ReadIconFile(const std::wstring& path);
 
-// Reads one RT_GROUP_ICON group of a module, loaded as data. groupName is an integer identifier
-// (MAKEINTRESOURCEA) or a text; a null or empty name yields none.
-std::optional<IconSet> ReadIconGroup(const char* modulePath, LPCSTR groupName);
-
-// What a 16-bit NE module holds, read from its own resource table (the loader refuses such modules).
-struct NeModuleIcon {
-  int groupCount = 0;          // its RT_GROUP_ICON groups; 0 when its resource table is unreadable
-  std::optional<IconSet> set;  // the group asked for, when it exists and could be read
-};
-
-// Reads the file once, read-only, and when it is an NE image counts its icon groups and reads group number
-// (counted from 1) in the order the platform enumerates a module's groups. None when the file cannot be
-// read or is not an NE image.
-std::optional<NeModuleIcon> ReadNeModuleIcon(const char* path, int number);
-
-// Writes a whole file under a fresh temporary name beside path and puts it in place, replacing what had
-// the name, only when write succeeded; otherwise the temporary file is deleted and path left as it was.
-bool WriteWholeFileThroughTemporary(const char* path, const std::function<bool(HANDLE file)>& write);
-
-// Writes the set as an icon file. The file is put in place only when every write succeeded;
+// Writes the set as an icon file in one write. The file takes the name only when every byte was written;
 // otherwise whatever had that name before is left as it was. True when the file was written.
-bool WriteIconFile(const IconSet& set, const char* path);
+bool WriteIconFile(const IconSet& set, const std::wstring& path);
+
+// A source opened once, for as many numbers as a click asks for: an icon file read whole, a module loaded as
+// data with its icon groups listed, or a 16-bit module (which the loader refuses) read whole.
+class IconSource {
+ public:
+  // The kind comes from the path's last three letters; a source of no kind, or one that cannot be opened,
+  // holds no group.
+  explicit IconSource(const std::wstring& path);
+  IconSource(const IconSource&) = delete;
+  IconSource& operator=(const IconSource&) = delete;
+
+  // The icon groups the source holds: 1 for an icon file, 0 when it holds none.
+  int GroupCount() const;
+  // Group number (counted from 1), or none when it is beyond the groups or cannot be read.
+  std::optional<IconSet> ReadGroup(int number) const;
+
+ private:
+  using GroupName = std::variant<WORD, std::wstring>;
+  struct NeModule {
+    std::vector<uint8_t> bytes;  // the resources' names point into these
+    NeIconResources resources;
+  };
+
+  void OpenModule();
+  std::optional<IconSet> ReadModuleGroup(const GroupName& name) const;
+
+  std::wstring path_;
+  SourceKind kind_ = SourceKind::None;
+  std::optional<IconSet> iconFile_;  // an icon file, read whole when opened
+  bool iconFileCounted_ = false;
+  UniqueModule module_;
+  uint64_t moduleFileSize_ = 0;
+  std::vector<GroupName> groups_;  // a module's icon groups, in the platform's enumeration order
+  std::optional<NeModule> ne_;
+};
 
 enum class ExtractWrite {
   Nothing,      // no such icon: no kind, not loadable, no groups, or a number beyond the last group
@@ -41,13 +61,17 @@ enum class ExtractWrite {
   WriteFailed,  // the output could not be created or written
 };
 
+// Saves group number of an opened source as the icon file output.
+ExtractWrite SaveIconGroup(const IconSource& source, int number, const std::wstring& output);
+
 struct ExtractOutcome {
   int groupCount = 0;  // what ExtractIconToFile returns
   ExtractWrite write = ExtractWrite::Nothing;
 };
 
-// Saves icon number (counted from 1) of source to output, saying what became of the output file.
-ExtractOutcome ExtractIcon(const char* source, int mode, const char* output, int number);
+// Saves icon number (counted from 1; below 1 counts as 1) of source to output, opening the source for this one
+// call; written only when the output's path ends in "ico". Paths are in the ANSI code page.
+ExtractOutcome ExtractOneIcon(const char* source, int mode, const char* output, int number);
 
 // The same, told only by the number of icon groups of the source (1 for an icon file),
 // or 0 when the number is beyond them or the source holds none.

@@ -4,8 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-build="${ZARTIV_BUILD_DIR:-build/win32}"  # the Win32 tree
-cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+build=build/win32  # the Win32 tree (preset win32)
+cmake --preset win32 >/dev/null
 cmake --build "$build" -j"$(nproc)" --target ZartivICO
 
 if [ -z "${DISPLAY:-}" ]; then

@@ -1,15 +1,12 @@
 #!/usr/bin/env bash
 # Renders all 33 skins on a sample window under Wine and tiles them into one picture for the README.
 #   scripts/skin_preview.sh [OUTPUT.png]        (default docs/skins.png)
-# Builds in ZARTIV_PREVIEW_BUILD (default build/win32); uses the Wine prefix of scripts/wine-env.sh.
+# Builds in build/win32 (preset win32); uses the Wine prefix of scripts/wine-env.sh.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 output=${1:-docs/skins.png}
-build=${ZARTIV_PREVIEW_BUILD:-build/win32}
-
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S . -B "$build" -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
-fi
+build=build/win32
+[ -f "$build/CMakeCache.txt" ] || cmake --preset win32 >/dev/null
 cmake --build "$build" -j2 --target skin_preview ZartivSkin zartiv_skins >/dev/null
 
 shots=$(mktemp -d)

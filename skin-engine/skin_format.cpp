@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "icon_format.h"  // ByteReader
+#include "byte_reader.h"
 
 namespace {
 

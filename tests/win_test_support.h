@@ -9,6 +9,24 @@
 #include <string>
 #include <vector>
 
+// A path in the ANSI code page as the program's UTF-16 interfaces take it.
+inline std::wstring Wide(const std::string& text) {
+  if (text.empty()) return std::wstring();
+  std::wstring wide(text.size(), L'\0');
+  wide.resize(static_cast<size_t>(
+      MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], static_cast<int>(wide.size()))));
+  return wide;
+}
+
+inline std::string AnsiOf(const std::wstring& text) {
+  if (text.empty()) return std::string();
+  const int size = static_cast<int>(text.size());
+  std::string ansi(static_cast<size_t>(WideCharToMultiByte(CP_ACP, 0, text.data(), size, nullptr, 0, nullptr, nullptr)),
+                   '\0');
+  if (!ansi.empty()) WideCharToMultiByte(CP_ACP, 0, text.data(), size, &ansi[0], static_cast<int>(ansi.size()), nullptr, nullptr);
+  return ansi;
+}
+
 // Where this build put its fixtures (a Z: path), from the environment CTest sets.
 inline std::string TestData(const std::string& name) {
   const char* dir = std::getenv("ZARTIV_TEST_DATA");

@@ -9,7 +9,6 @@
 namespace {
 
 constexpr DWORD kAllEffects = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
-constexpr uint8_t kFilesOnly[20] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
 
 struct Raised {
   Identity from;
@@ -41,8 +40,8 @@ class DropTargetTest : public ::testing::Test {
     OleUninitialize();
   }
 
-  DropTarget* Make(const uint8_t* settings = kFilesOnly, size_t size = sizeof kFilesOnly) {
-    return DropTarget::Create(settings, size, 0, parent_, {0, 104, 40, 32}, {1, 4}, sink_);
+  DropTarget* Make() {
+    return DropTarget::Create(GetModuleHandleA(nullptr), 0, parent_, {0, 104, 40, 32}, {1, 4}, sink_);
   }
 
   // DragEnter then Drop with the same keys and offered effects; the effect Drop leaves behind.
@@ -224,38 +223,6 @@ TEST_F(DropTargetTest, ListThatRunsPastItsBlockIsNotRead) {
   EXPECT_TRUE(sink_.raised.empty());
 }
 
-TEST(DropTargetSettingsBlock, VersionAndLength) {
-  const uint8_t files[20] = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
-  const uint8_t everything[24] = {0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 1, 9, 9, 9, 9};
-  const uint8_t version2[20] = {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
-  const uint8_t versionHigh[20] = {1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
-
-  const auto none = ParseDropTargetSettings(nullptr, 0);
-  ASSERT_TRUE(none);
-  EXPECT_FALSE(none->acceptText || none->acceptHtml || none->acceptUrl || none->acceptFiles);
-
-  const auto ours = ParseDropTargetSettings(files, sizeof files);
-  ASSERT_TRUE(ours);
-  EXPECT_TRUE(ours->acceptFiles);
-  EXPECT_FALSE(ours->acceptText || ours->acceptHtml || ours->acceptUrl);
-
-  const auto all = ParseDropTargetSettings(everything, sizeof everything);
-  ASSERT_TRUE(all) << "version 0, longer than five words";
-  EXPECT_TRUE(all->acceptText && all->acceptHtml && all->acceptUrl && all->acceptFiles);
-
-  EXPECT_FALSE(ParseDropTargetSettings(version2, sizeof version2));
-  EXPECT_FALSE(ParseDropTargetSettings(versionHigh, sizeof versionHigh));
-  EXPECT_FALSE(ParseDropTargetSettings(files, 19)) << "too short for five words";
-  EXPECT_FALSE(ParseDropTargetSettings(files, 4));
-}
-
-TEST_F(DropTargetTest, RefusedSettingsBuildNoObjectAndNoWindow) {
-  const uint8_t version2[20] = {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0};
-  EXPECT_EQ(Make(version2, sizeof version2), nullptr);
-  EXPECT_EQ(Make(kFilesOnly, 12), nullptr);
-  EXPECT_EQ(FindWindowExA(parent_, nullptr, kDropTargetClass, nullptr), nullptr);
-}
-
 TEST_F(DropTargetTest, RegistersOnceAndRevokesWhenItsWindowGoes) {
   DropTarget* target = Make();
   ASSERT_TRUE(target);
@@ -267,7 +234,7 @@ TEST_F(DropTargetTest, RegistersOnceAndRevokesWhenItsWindowGoes) {
   EXPECT_TRUE(target->RegisterWindow(parent_));
   EXPECT_FALSE(target->RegisterWindow(parent_));
   RecordingSink otherSink;
-  DropTarget* second = DropTarget::Create(kFilesOnly, sizeof kFilesOnly, 0, parent_, {0, 0, 1, 1}, {1, 9}, otherSink);
+  DropTarget* second = DropTarget::Create(GetModuleHandleA(nullptr), 0, parent_, {0, 0, 1, 1}, {1, 9}, otherSink);
   ASSERT_TRUE(second);
   EXPECT_FALSE(second->RegisterWindow(parent_)) << "the window is taken: the first registration stays";
   DestroyWindow(second->ChildWindow());

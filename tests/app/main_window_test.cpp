@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app_test_support.h"
+#include "expected_controls.h"
 #include "drop_target.h"
 #include "main_window.h"
 #include "window_names.h"
@@ -45,22 +46,7 @@ TEST_F(MainWindowTest, WindowIsCentredWithAFixedDialogFrame) {
 }
 
 TEST_F(MainWindowTest, ControlsStandWhereTheDescriptionPutsThem) {
-  struct Case {
-    int id;
-    const char* className;
-    RECT place;  // left, top, right, bottom in the client area
-    bool visible, enabled, tabStop;
-  };
-  const Case cases[] = {
-      {kControlId标签2, "Static", {0, 32, 360, 64}, true, true, false},
-      {kControlId按钮3, "Button", {64, 120, 160, 144}, true, true, true},
-      {kControlId标签1, "Static", {0, 0, 352, 40}, true, true, false},
-      {kControlId拖放对象1, kDropTargetClass, {0, 104, 40, 136}, false, true, false},
-      {kControlId按钮2, "Button", {264, 120, 344, 144}, true, true, true},
-      {kControlId按钮1, "Button", {168, 120, 248, 144}, true, false, true},
-      {kControlId编辑框1, "Edit", {0, 64, 344, 96}, true, true, true},
-  };
-  for (const Case& c : cases) {
+  for (const ExpectedControl& c : ExpectedControls()) {
     SCOPED_TRACE(c.id);
     HWND control = GetDlgItem(window_, c.id);
     ASSERT_TRUE(control);
@@ -74,13 +60,13 @@ TEST_F(MainWindowTest, ControlsStandWhereTheDescriptionPutsThem) {
     EXPECT_EQ(IsWindowEnabled(control) != FALSE, c.enabled);
     EXPECT_EQ((GetWindowLongA(control, GWL_STYLE) & WS_TABSTOP) != 0, c.tabStop);
   }
-  HWND edit = GetDlgItem(window_, kControlId编辑框1);
+  HWND edit = GetDlgItem(window_, kSourceBoxId);
   const LONG editStyle = GetWindowLongA(edit, GWL_STYLE);
   EXPECT_TRUE(editStyle & ES_READONLY);
   EXPECT_TRUE(editStyle & ES_AUTOHSCROLL);
   EXPECT_FALSE(editStyle & (ES_MULTILINE | ES_PASSWORD | ES_NOHIDESEL));
   EXPECT_TRUE(GetWindowLongA(edit, GWL_EXSTYLE) & WS_EX_CLIENTEDGE);
-  for (int id : {kControlId按钮1, kControlId按钮2, kControlId按钮3}) {
+  for (int id : {kExtractButtonId, kDeleteButtonId, kSubscribeButtonId}) {
     EXPECT_EQ(GetWindowLongA(GetDlgItem(window_, id), GWL_STYLE) & 0x0F, BS_PUSHBUTTON) << "no default button";
   }
 }
@@ -100,12 +86,12 @@ TEST_F(MainWindowTest, EveryShownTextIsGbk) {
     const char* hex;
   };
   const Case cases[] = {
-      {kControlId标签2, "cab9d3c3b7bdb7a8a3bab0d1d2aacce1c8a1b5c4cec4bcfecdbcb1eacdcfb5bdc8edbcfec4dabcb4bfc9"},
-      {kControlId按钮3, "b6a9d4c4b8fcb6e0c8edbcfe"},
-      {kControlId标签1, "cce1c8a1b5c4cec4bcfec3fbb1d8d0e8ceaa6578652e646c6c2e69636c2e69636f20b8f1cabd"},
-      {kControlId按钮2, "c9beb3fd"},
-      {kControlId按钮1, "cce1c8a1"},
-      {kControlId编辑框1, ""},
+      {kUsageLabelId, "cab9d3c3b7bdb7a8a3bab0d1d2aacce1c8a1b5c4cec4bcfecdbcb1eacdcfb5bdc8edbcfec4dabcb4bfc9"},
+      {kSubscribeButtonId, "b6a9d4c4b8fcb6e0c8edbcfe"},
+      {kFormatsLabelId, "cce1c8a1b5c4cec4bcfec3fbb1d8d0e8ceaa6578652e646c6c2e69636c2e69636f20b8f1cabd"},
+      {kDeleteButtonId, "c9beb3fd"},
+      {kExtractButtonId, "cce1c8a1"},
+      {kSourceBoxId, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -114,32 +100,32 @@ TEST_F(MainWindowTest, EveryShownTextIsGbk) {
   EXPECT_EQ(PlatformText(window_),
             Bytes("5a617274697649434fcdbcb1eacce1c8a1c6f7") + " zartivico@zartivico.example");
   // The label's record keeps its CR LF; the platform label is given none to draw.
-  EXPECT_EQ(MainWindow().ReadText(标签1),
+  EXPECT_EQ(MainWindow().ReadText(kFormatsLabel),
             Bytes("cce1c8a1b5c4cec4bcfec3fbb1d8d0e8ceaa6578652e646c6c2e69636c2e69636f20b8f1cabd0d0a"));
 
   LOGFONTA font = {};
-  auto labelFont = reinterpret_cast<HFONT>(SendMessageA(GetDlgItem(window_, kControlId标签1), WM_GETFONT, 0, 0));
+  auto labelFont = reinterpret_cast<HFONT>(SendMessageA(GetDlgItem(window_, kFormatsLabelId), WM_GETFONT, 0, 0));
   ASSERT_TRUE(GetObjectA(labelFont, sizeof font, &font));
   EXPECT_EQ(std::string(font.lfFaceName), Bytes("cbcecce5"));  // 宋体
   EXPECT_EQ(font.lfHeight, -14);
   EXPECT_EQ(font.lfWeight, FW_NORMAL);
   EXPECT_EQ(font.lfCharSet, DEFAULT_CHARSET);
-  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(GetDlgItem(window_, kControlId标签2), WM_GETFONT, 0, 0)),
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(GetDlgItem(window_, kUsageLabelId), WM_GETFONT, 0, 0)),
             GetStockObject(DEFAULT_GUI_FONT));
 }
 
 TEST_F(MainWindowTest, DropRegisteredBeforeTheWindowIsShown) {
   // Created ran inside Build: the window is taken as a drop target already.
-  DropTarget* target = MainWindow().DropTargetOf(拖放对象1);
+  DropTarget* target = MainWindow().DropTargetOf(kFileDrop);
   ASSERT_TRUE(target);
   EXPECT_EQ(RegisterDragDrop(window_, target), DRAGDROP_E_ALREADYREGISTERED);
   EXPECT_FALSE(target->RegisterWindow(window_));
 }
 
 TEST_F(MainWindowTest, DroppedPathFillsTheEditBoxAndEnablesExtraction) {
-  DropTarget* target = MainWindow().DropTargetOf(拖放对象1);
+  DropTarget* target = MainWindow().DropTargetOf(kFileDrop);
   ASSERT_TRUE(target);
-  HWND button1 = GetDlgItem(window_, kControlId按钮1);
+  HWND button1 = GetDlgItem(window_, kExtractButtonId);
   EXPECT_FALSE(IsWindowEnabled(button1));
   struct Case {
     const char* what;
@@ -160,14 +146,14 @@ TEST_F(MainWindowTest, DroppedPathFillsTheEditBoxAndEnablesExtraction) {
     target->DragEnter(&data, 0, {5, 5}, &effect);
     effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
     EXPECT_EQ(target->Drop(&data, 0, {5, 5}, &effect), E_FAIL);
-    EXPECT_EQ(MainWindow().ReadText(编辑框1), c.text);
-    EXPECT_EQ(PlatformText(GetDlgItem(window_, kControlId编辑框1)), c.text) << "line breaks included";
+    EXPECT_EQ(MainWindow().ReadText(kSourceBox), c.text);
+    EXPECT_EQ(PlatformText(GetDlgItem(window_, kSourceBoxId)), c.text) << "line breaks included";
     EXPECT_TRUE(IsWindowEnabled(button1));
   }
 }
 
 TEST_F(MainWindowTest, SubscriptionButtonOpensItsPageAndClosingOpensThePortal) {
-  SendMessageA(GetDlgItem(window_, kControlId按钮3), BM_CLICK, 0, 0);
+  SendMessageA(GetDlgItem(window_, kSubscribeButtonId), BM_CLICK, 0, 0);
   ASSERT_EQ(seams_.shellCalls.size(), 1u);
   const auto& call = seams_.shellCalls[0];
   EXPECT_EQ(call.owner, FindWindowExA(nullptr, nullptr, nullptr, "Microsoft Internet Explorer"));
@@ -211,12 +197,12 @@ bool PressKey(WPARAM key, bool shift = false) {
 }
 
 TEST_F(MainWindowTest, TabCyclesThroughTheOrderAndSkipsADisabledButton) {
-  const HWND edit = GetDlgItem(window_, kControlId编辑框1);
-  const HWND button1 = GetDlgItem(window_, kControlId按钮1);
-  const HWND button2 = GetDlgItem(window_, kControlId按钮2);
-  const HWND button3 = GetDlgItem(window_, kControlId按钮3);
+  const HWND edit = GetDlgItem(window_, kSourceBoxId);
+  const HWND button1 = GetDlgItem(window_, kExtractButtonId);
+  const HWND button2 = GetDlgItem(window_, kDeleteButtonId);
+  const HWND button3 = GetDlgItem(window_, kSubscribeButtonId);
   EXPECT_EQ(GetFocus(), edit) << "the first control of the tab order";
-  EXPECT_EQ(MainWindow().TabOrder(), (std::vector<int>{编辑框1, 按钮2, 按钮3}));
+  EXPECT_EQ(MainWindow().TabOrder(), (std::vector<int>{kSourceBox, kDeleteButton, kSubscribeButton}));
 
   EXPECT_TRUE(PressKey(VK_TAB));
   EXPECT_EQ(GetFocus(), button2);
@@ -227,8 +213,8 @@ TEST_F(MainWindowTest, TabCyclesThroughTheOrderAndSkipsADisabledButton) {
   EXPECT_TRUE(PressKey(VK_TAB, true));
   EXPECT_EQ(GetFocus(), button3);
 
-  MainWindow().WriteText(编辑框1, "C:\\a.dll");
-  EXPECT_EQ(MainWindow().TabOrder(), (std::vector<int>{编辑框1, 按钮1, 按钮2, 按钮3}));
+  MainWindow().WriteText(kSourceBox, "C:\\a.dll");
+  EXPECT_EQ(MainWindow().TabOrder(), (std::vector<int>{kSourceBox, kExtractButton, kDeleteButton, kSubscribeButton}));
   SetFocus(edit);
   EXPECT_TRUE(PressKey(VK_TAB));
   EXPECT_EQ(GetFocus(), button1);
@@ -237,14 +223,14 @@ TEST_F(MainWindowTest, TabCyclesThroughTheOrderAndSkipsADisabledButton) {
 }
 
 TEST_F(MainWindowTest, EnterAndF1DoNothingAndEscCloses) {
-  const HWND edit = GetDlgItem(window_, kControlId编辑框1);
-  for (HWND focus : {edit, GetDlgItem(window_, kControlId按钮2)}) {
+  const HWND edit = GetDlgItem(window_, kSourceBoxId);
+  for (HWND focus : {edit, GetDlgItem(window_, kDeleteButtonId)}) {
     SetFocus(focus);
     EXPECT_TRUE(PressKey(VK_RETURN));
     EXPECT_TRUE(PressKey(VK_F1));
     EXPECT_EQ(GetFocus(), focus);
   }
-  EXPECT_TRUE(seams_.boxes.empty()) << "Enter on 按钮2 ran no command";
+  EXPECT_TRUE(seams_.boxes.empty()) << "Enter on kDeleteButton ran no command";
   EXPECT_TRUE(IsWindow(window_));
 
   EXPECT_FALSE(PressKey('A')) << "other keys go to the control";
@@ -259,15 +245,15 @@ TEST_F(MainWindowTest, EnterAndF1DoNothingAndEscCloses) {
 }
 
 TEST_F(MainWindowTest, ReadOnlyEditBoxIgnoresTypingAndPasting) {
-  HWND edit = GetDlgItem(window_, kControlId编辑框1);
-  MainWindow().WriteText(编辑框1, "C:\\a.dll");
+  HWND edit = GetDlgItem(window_, kSourceBoxId);
+  MainWindow().WriteText(kSourceBox, "C:\\a.dll");
   SendMessageA(edit, WM_CHAR, 'x', 0);
   SendMessageA(edit, EM_SETSEL, 0, -1);
   SendMessageA(edit, WM_CLEAR, 0, 0);
   SendMessageA(edit, WM_CUT, 0, 0);
   SendMessageA(edit, WM_PASTE, 0, 0);
   EXPECT_EQ(PlatformText(edit), "C:\\a.dll");
-  EXPECT_EQ(MainWindow().ReadText(编辑框1), "C:\\a.dll");
+  EXPECT_EQ(MainWindow().ReadText(kSourceBox), "C:\\a.dll");
 }
 
 // The framework's rules on a description of the test's own, so that every delivery can be counted.

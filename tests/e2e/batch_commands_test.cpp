@@ -27,8 +27,8 @@ std::set<std::string> IconFilesIn(const std::string& folder) {
 
 TEST_F(BatchCommandTest, ExtractTakesNoClickBeforeADropAndDeleteSucceedsWithNothingToDelete) {
   // Had the greyed 提取 taken the click, its own box would come first.
-  Click(kControlId按钮1);
-  EXPECT_EQ(RunCommand(kControlId按钮2), kDeleteDone);
+  Click(kExtractButtonId);
+  EXPECT_EQ(RunCommand(kDeleteButtonId), kDeleteSucceeded);
   EXPECT_TRUE(IconFilesIn(scratch_.path()).empty());
 }
 
@@ -37,9 +37,9 @@ TEST_F(BatchCommandTest, ExtractWritesOneIconFileForEachGroupOfTheDroppedSource)
   const std::vector<uint8_t> earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
   ASSERT_TRUE(WriteWholeFile(InFolder("4.ico"), earlier));
   ASSERT_TRUE(DropFiles({Fixture("groups.dll")}).Accepted());
-  ASSERT_TRUE(IsEnabled(kControlId按钮1));
+  ASSERT_TRUE(IsEnabled(kExtractButtonId));
 
-  EXPECT_EQ(RunCommand(kControlId按钮1), kExtractDone);
+  EXPECT_EQ(RunCommand(kExtractButtonId), kExtractSucceeded);
   for (int n = 1; n <= 3; ++n)
     EXPECT_EQ(ReadWholeFile(InFolder(IconName(n))), ReadWholeFile(Fixture("expected_groups_" + std::to_string(n) + ".ico")))
         << IconName(n);
@@ -48,7 +48,7 @@ TEST_F(BatchCommandTest, ExtractWritesOneIconFileForEachGroupOfTheDroppedSource)
 
   // An icon file holds one icon: it becomes 1.ico, and the files of the module's other groups stay.
   ASSERT_TRUE(DropFiles({Fixture("expected_groups_3.ico")}).Accepted());
-  EXPECT_EQ(RunCommand(kControlId按钮1), kExtractDone);
+  EXPECT_EQ(RunCommand(kExtractButtonId), kExtractSucceeded);
   EXPECT_EQ(ReadWholeFile(InFolder("1.ico")), ReadWholeFile(Fixture("expected_groups_3.ico")));
   EXPECT_EQ(ReadWholeFile(InFolder("2.ico")), ReadWholeFile(Fixture("expected_groups_2.ico")));
   EXPECT_EQ(IconFilesIn(scratch_.path()).size(), 4u);
@@ -67,7 +67,7 @@ TEST_F(BatchCommandTest, ExtractWritesTheIconsOfA16BitIconLibrary) {
   ASSERT_TRUE(WriteWholeFile(source / "library.icl", MakeNeLibrary(library)));
 
   ASSERT_TRUE(DropFiles({source / "library.icl"}).Accepted());
-  EXPECT_EQ(RunCommand(kControlId按钮1), kExtractDone);
+  EXPECT_EQ(RunCommand(kExtractButtonId), kExtractSucceeded);
   for (size_t n = 1; n <= expected.size(); ++n) {
     std::vector<Bytes> images;
     for (uint16_t id : expected[n - 1]) images.push_back(library.icons[id - 1].image);
@@ -79,12 +79,12 @@ TEST_F(BatchCommandTest, ExtractWritesTheIconsOfA16BitIconLibrary) {
 TEST_F(BatchCommandTest, ExtractStopsAfterAHundredIconsOfALargeModule) {
   // Wine's shell32.dll holds far more than a hundred icon groups.
   ASSERT_TRUE(DropFiles({Fixture("real\\shell32.dll")}).Accepted());
-  EXPECT_EQ(RunCommand(kControlId按钮1), kExtractDone);
+  EXPECT_EQ(RunCommand(kExtractButtonId), kExtractSucceeded);
 
   std::set<std::string> expected;
   for (int n = 1; n <= 100; ++n) {
     expected.insert(IconName(n));
-    const std::optional<IconSet> icon = ReadIconFile(InFolder(IconName(n)).c_str());
+    const std::optional<IconSet> icon = ReadIconFile(Wide(InFolder(IconName(n))));
     ASSERT_TRUE(icon.has_value()) << IconName(n) << " is not a readable icon file";
     EXPECT_FALSE(icon->images.empty()) << IconName(n);
   }
@@ -111,12 +111,12 @@ TEST_F(BatchCommandTest, ExtractSaysSoWhenTheSourceHoldsNoIconsAndReadsTheBoxAne
       {"a file named .dll that is no module", {notAModule}, kExtractFoundNothing, 0},
       {"a path longer than MAX_PATH", {"C:\\" + std::string(300, 'x') + ".dll"}, kExtractFoundNothing, 0},
       {"several files, whose list ends in CR LF", {Fixture("groups.dll"), Fixture("groups.exe")}, kExtractFoundNothing, 0},
-      {"then a module with icons", {Fixture("groups.exe")}, kExtractDone, 3},
+      {"then a module with icons", {Fixture("groups.exe")}, kExtractSucceeded, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_TRUE(DropFiles(c.dropped).Accepted());
-    EXPECT_EQ(RunCommand(kControlId按钮1), c.box);
+    EXPECT_EQ(RunCommand(kExtractButtonId), c.box);
     EXPECT_EQ(IconFilesIn(scratch_.path()).size(), c.filesAfter);
   }
 }
@@ -125,7 +125,7 @@ TEST_F(BatchCommandTest, ExtractSaysSoWhenAnIconFileCannotBeWritten) {
   // A folder in the way of 2.ico: that one file cannot be written, the others still are.
   ASSERT_TRUE(CreateDirectoryA(InFolder("2.ico").c_str(), nullptr));
   ASSERT_TRUE(DropFiles({Fixture("groups.dll")}).Accepted());
-  EXPECT_EQ(RunCommand(kControlId按钮1), kExtractWriteFailed);
+  EXPECT_EQ(RunCommand(kExtractButtonId), kExtractWriteFailed);
   EXPECT_EQ(ReadWholeFile(InFolder("1.ico")), ReadWholeFile(Fixture("expected_groups_1.ico")));
   EXPECT_EQ(ReadWholeFile(InFolder("3.ico")), ReadWholeFile(Fixture("expected_groups_3.ico")));
 }
@@ -138,9 +138,9 @@ class RenamedProgramTest : public ProgramTest {
 
 TEST_F(RenamedProgramTest, ExtractAndDeleteWorkBesideTheProgram) {
   ASSERT_TRUE(DropFiles({Fixture("groups.dll")}).Accepted());
-  EXPECT_EQ(RunCommand(kControlId按钮1), kExtractDone);
+  EXPECT_EQ(RunCommand(kExtractButtonId), kExtractSucceeded);
   EXPECT_EQ(IconFilesIn(scratch_.path()), (std::set<std::string>{"1.ico", "2.ico", "3.ico"}));
-  EXPECT_EQ(RunCommand(kControlId按钮2), kDeleteDone);
+  EXPECT_EQ(RunCommand(kDeleteButtonId), kDeleteSucceeded);
   EXPECT_TRUE(IconFilesIn(scratch_.path()).empty());
 }
 
@@ -149,7 +149,7 @@ TEST_F(BatchCommandTest, DeleteRemovesExactlyTheHundredNumberedIconFiles) {
   const char* keep[] = {"0.ico", "01.ico", "101.ico", "1.ico.bak", "other.txt"};
   for (const char* name : keep) ASSERT_TRUE(WriteWholeFile(InFolder(name), {'k'}));
 
-  EXPECT_EQ(RunCommand(kControlId按钮2), kDeleteDone);
+  EXPECT_EQ(RunCommand(kDeleteButtonId), kDeleteSucceeded);
   for (int n = 1; n <= 100; ++n) EXPECT_FALSE(FileExists(InFolder(IconName(n)))) << IconName(n);
   for (const char* name : keep) EXPECT_EQ(ReadWholeFile(InFolder(name)), std::vector<uint8_t>{'k'}) << name;
 }
@@ -158,7 +158,7 @@ TEST_F(BatchCommandTest, DeleteSaysSoWhenAFileCannotBeDeletedAndStillDeletesTheO
   for (int n = 1; n <= 5; ++n) ASSERT_TRUE(WriteWholeFile(InFolder(IconName(n)), {1}));
   ASSERT_TRUE(SetFileAttributesA(InFolder("3.ico").c_str(), FILE_ATTRIBUTE_READONLY));
 
-  EXPECT_EQ(RunCommand(kControlId按钮2), kDeleteFailed);
+  EXPECT_EQ(RunCommand(kDeleteButtonId), kDeleteSomeStayed);
   EXPECT_EQ(IconFilesIn(scratch_.path()), std::set<std::string>{"3.ico"});
 }
 

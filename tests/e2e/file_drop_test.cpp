@@ -49,7 +49,7 @@ TEST_F(FileDropTest, DroppedFileListsFillTheEditBoxAndEnableExtracting) {
       EXPECT_EQ(outcome.effect, static_cast<DWORD>(DROPEFFECT_COPY));
     }
     EXPECT_EQ(EditText(), c.editText);
-    EXPECT_EQ(IsEnabled(kControlId按钮1), c.extractEnabled);
+    EXPECT_EQ(IsEnabled(kExtractButtonId), c.extractEnabled);
   }
 }
 
@@ -60,7 +60,7 @@ TEST_F(FileDropTest, AfterADropTabVisitsExtractAndTheBoxStillOnlyAllowsCopying) 
   CloseClipboard();
   ASSERT_TRUE(DropFiles({dll}).Accepted());
   ASSERT_TRUE(BringToFront(window_));
-  ASSERT_TRUE(WaitForFocus(kControlId编辑框1));
+  ASSERT_TRUE(WaitForFocus(kSourceBoxId));
 
   // Select the whole path and copy it; then try to delete, overwrite and paste over it.
   PressKey(VK_HOME);
@@ -72,7 +72,7 @@ TEST_F(FileDropTest, AfterADropTabVisitsExtractAndTheBoxStillOnlyAllowsCopying) 
   PressKey('Z');
   PressKey('V', {VK_CONTROL});
 
-  const int forward[] = {kControlId按钮1, kControlId按钮2, kControlId按钮3, kControlId编辑框1};
+  const int forward[] = {kExtractButtonId, kDeleteButtonId, kSubscribeButtonId, kSourceBoxId};
   for (int id : forward) {
     PressKey(VK_TAB);
     EXPECT_TRUE(WaitForFocus(id)) << "Tab should reach control " << id;
@@ -87,7 +87,7 @@ TEST_F(FileDropTest, AfterADropTabVisitsExtractAndTheBoxStillOnlyAllowsCopying) 
   CloseClipboard();
   EXPECT_EQ(copied, dll) << "the path can be selected and copied";
 
-  const int backward[] = {kControlId按钮3, kControlId按钮2, kControlId按钮1, kControlId编辑框1};
+  const int backward[] = {kSubscribeButtonId, kDeleteButtonId, kExtractButtonId, kSourceBoxId};
   for (int id : backward) {
     PressKey(VK_TAB, {VK_SHIFT});
     EXPECT_TRUE(WaitForFocus(id)) << "Shift+Tab should reach control " << id;

@@ -3,32 +3,12 @@
 #include <regex>
 #include <vector>
 
+#include "expected_controls.h"
 #include "program_fixture.h"
 
 namespace {
 
 using MainWindowTest = ProgramTest;
-
-struct ExpectedControl {
-  int id;
-  const char* className;
-  const char* text;
-  RECT place;  // in client coordinates: left, top, right, bottom
-  bool visible;
-  bool enabled;
-  bool tabStop;
-};
-
-// In stacking order, the first on top.
-const ExpectedControl kControls[] = {
-    {kControlId标签2, "Static", "使用方法：把要提取的文件图标拖到软件内即可", {0, 32, 360, 64}, true, true, false},
-    {kControlId按钮3, "Button", "订阅更多软件", {64, 120, 160, 144}, true, true, true},
-    {kControlId标签1, "Static", "提取的文件名必需为exe.dll.icl.ico 格式", {0, 0, 352, 40}, true, true, false},
-    {kControlId拖放对象1, kDropTargetClass, "", {0, 104, 40, 136}, false, true, false},
-    {kControlId按钮2, "Button", "删除", {264, 120, 344, 144}, true, true, true},
-    {kControlId按钮1, "Button", "提取", {168, 120, 248, 144}, true, false, true},
-    {kControlId编辑框1, "Edit", "", {0, 64, 344, 96}, true, true, true},
-};
 
 // A copy of part of the screen, read back as 32-bit pixels.
 class ScreenArea {
@@ -93,7 +73,7 @@ TEST_F(MainWindowTest, OpensCentredOnTheScreenWithItsCaptionAndFixedFrame) {
 
 TEST_F(MainWindowTest, ShowsItsSevenControlsInStackingOrderWithTheirTextsPlacesAndStates) {
   HWND child = GetWindow(window_, GW_CHILD);
-  for (const ExpectedControl& expected : kControls) {
+  for (const ExpectedControl& expected : ExpectedControls()) {
     SCOPED_TRACE(expected.id);
     ASSERT_NE(child, nullptr) << "fewer controls than expected";
     EXPECT_EQ(GetDlgCtrlID(child), expected.id) << "stacking order";
@@ -102,7 +82,7 @@ TEST_F(MainWindowTest, ShowsItsSevenControlsInStackingOrderWithTheirTextsPlacesA
     EXPECT_EQ(ClassOf(control), expected.className);
     const std::string text = WindowText(control);
     // The record keeps the first label's trailing CR LF; the platform window may hold it or not.
-    EXPECT_TRUE(text == expected.text || text == std::string(expected.text) + "\r\n") << text;
+    EXPECT_TRUE(text == expected.text || text + "\r\n" == expected.text) << text;
     const RECT place = PlaceInClient(control, window_);
     EXPECT_EQ(place.left, expected.place.left);
     EXPECT_EQ(place.top, expected.place.top);
@@ -119,17 +99,17 @@ TEST_F(MainWindowTest, ShowsItsSevenControlsInStackingOrderWithTheirTextsPlacesA
   }
   EXPECT_EQ(child, nullptr) << "more controls than expected";
 
-  const LONG editStyle = GetWindowLongA(Control(kControlId编辑框1), GWL_STYLE);
+  const LONG editStyle = GetWindowLongA(Control(kSourceBoxId), GWL_STYLE);
   EXPECT_TRUE(editStyle & ES_READONLY);
   EXPECT_TRUE(editStyle & ES_AUTOHSCROLL);
   EXPECT_FALSE(editStyle & (ES_MULTILINE | ES_PASSWORD));
-  EXPECT_EQ(FocusedWindow(), Control(kControlId编辑框1));
+  EXPECT_EQ(FocusedWindow(), Control(kSourceBoxId));
 }
 
 // The first label's text ends in CR LF, which Wine's label would draw as two boxes after the text.
 TEST_F(MainWindowTest, FirstLabelDrawsNothingAfterItsText) {
   ASSERT_TRUE(BringToFront(window_));
-  HWND label = Control(kControlId标签1);
+  HWND label = Control(kFormatsLabelId);
   // The label's font: 宋体, 14 pixels, normal weight, default character set. Measured here with the same font.
   HDC screen = GetDC(nullptr);
   HFONT font = CreateFontA(-14, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
@@ -160,7 +140,7 @@ TEST_F(MainWindowTest, FirstLabelDrawsNothingAfterItsText) {
 
 TEST_F(MainWindowTest, EditBoxTakesNoTypingPastingOrDeleting) {
   ASSERT_TRUE(BringToFront(window_));
-  ASSERT_EQ(FocusedWindow(), Control(kControlId编辑框1));
+  ASSERT_EQ(FocusedWindow(), Control(kSourceBoxId));
   ASSERT_TRUE(OpenClipboard(nullptr));
   EmptyClipboard();
   const char pasted[] = "C:\\pasted.dll";
@@ -175,9 +155,9 @@ TEST_F(MainWindowTest, EditBoxTakesNoTypingPastingOrDeleting) {
   PressKey(VK_INSERT, {VK_SHIFT});
   // Keys are handled in order: once Tab has moved the focus, everything typed before it has been handled.
   PressKey(VK_TAB);
-  ASSERT_TRUE(WaitForFocus(kControlId按钮2));
+  ASSERT_TRUE(WaitForFocus(kDeleteButtonId));
   EXPECT_EQ(EditText(), "");
-  EXPECT_FALSE(IsEnabled(kControlId按钮1)) << "only a drop may enable extracting";
+  EXPECT_FALSE(IsEnabled(kExtractButtonId)) << "only a drop may enable extracting";
 }
 
 TEST_F(MainWindowTest, TabCyclesTheEnabledControlsAndEnterAndF1DoNothing) {
@@ -185,12 +165,12 @@ TEST_F(MainWindowTest, TabCyclesTheEnabledControlsAndEnterAndF1DoNothing) {
   PressKey(VK_RETURN);
   PressKey(VK_F1);
   // While 提取 is disabled the cycle is edit box, 删除, 订阅更多软件.
-  const int forward[] = {kControlId按钮2, kControlId按钮3, kControlId编辑框1};
+  const int forward[] = {kDeleteButtonId, kSubscribeButtonId, kSourceBoxId};
   for (int id : forward) {
     PressKey(VK_TAB);
     EXPECT_TRUE(WaitForFocus(id)) << "Tab should reach control " << id;
   }
-  const int backward[] = {kControlId按钮3, kControlId按钮2, kControlId编辑框1};
+  const int backward[] = {kSubscribeButtonId, kDeleteButtonId, kSourceBoxId};
   for (int id : backward) {
     PressKey(VK_TAB, {VK_SHIFT});
     EXPECT_TRUE(WaitForFocus(id)) << "Shift+Tab should reach control " << id;
@@ -204,18 +184,18 @@ TEST_F(MainWindowTest, TabCyclesTheEnabledControlsAndEnterAndF1DoNothing) {
 TEST_F(MainWindowTest, SpaceClicksTheFocusedButtonAndEnterDoesNot) {
   ASSERT_TRUE(BringToFront(window_));
   PressKey(VK_TAB);
-  ASSERT_TRUE(WaitForFocus(kControlId按钮2));
+  ASSERT_TRUE(WaitForFocus(kDeleteButtonId));
   // Had Enter clicked 删除, its box would hold the focus and Tab would not reach the next button.
   PressKey(VK_RETURN);
   PressKey(VK_TAB);
-  ASSERT_TRUE(WaitForFocus(kControlId按钮3));
+  ASSERT_TRUE(WaitForFocus(kSubscribeButtonId));
   EXPECT_EQ(FindTopLevelWindow(program_->processId(), "#32770"), nullptr);
 
   PressKey(VK_TAB, {VK_SHIFT});
-  ASSERT_TRUE(WaitForFocus(kControlId按钮2));
+  ASSERT_TRUE(WaitForFocus(kDeleteButtonId));
   PressKey(VK_SPACE);
-  EXPECT_EQ(ReadAndCloseMessageBox(program_->processId(), kInfoCaption), kDeleteDone);
-  EXPECT_TRUE(WaitForFocus(kControlId按钮2)) << "the focus goes back where it was before the box";
+  EXPECT_EQ(ReadAndCloseMessageBox(program_->processId(), kInfoBoxCaption), kDeleteSucceeded);
+  EXPECT_TRUE(WaitForFocus(kDeleteButtonId)) << "the focus goes back where it was before the box";
 }
 
 // The point on the caption where the close box answers.
@@ -261,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, ClosingTest, testing::Values(CloseBy::Escape, Clo
                          [](const testing::TestParamInfo<CloseBy>& way) { return std::string(NameOf(way.param)); });
 
 TEST_F(MainWindowTest, SubscribeButtonOpensTheSubscriptionPageAndTheWindowStaysUsable) {
-  Click(kControlId按钮3);
+  Click(kSubscribeButtonId);
   ASSERT_TRUE(browser_.WaitForAddresses(1)) << "no page was opened";
   std::vector<std::string> opened = browser_.Addresses();
   ASSERT_EQ(opened.size(), 1u);
@@ -269,7 +249,7 @@ TEST_F(MainWindowTest, SubscribeButtonOpensTheSubscriptionPageAndTheWindowStaysU
   EXPECT_TRUE(std::regex_match(opened[0], std::regex(R"(http://[A-Za-z0-9.-]+/cgi-bin/qf_invite\?id=[0-9A-Fa-f]{48})")))
       << opened[0];
 
-  EXPECT_EQ(RunCommand(kControlId按钮2), kDeleteDone) << "the window should still take clicks";
+  EXPECT_EQ(RunCommand(kDeleteButtonId), kDeleteSucceeded) << "the window should still take clicks";
   ASSERT_TRUE(BringToFront(window_));
   PressKey(VK_ESCAPE);
   EXPECT_EQ(program_->WaitForExit(), 0u);

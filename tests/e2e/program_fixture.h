@@ -14,15 +14,9 @@
 #include "running_program.h"
 #include "user_input.h"
 #include "win_test_support.h"
+#include "box_texts.h"
 #include "window_names.h"
 
-// The GBK texts of the program, as this build compiles them (UTF-8 source, GBK execution character set).
-constexpr char kInfoCaption[] = "信息：";
-constexpr char kExtractDone[] = "提取成功";
-constexpr char kExtractFoundNothing[] = "提取失败：未找到可提取的图标";
-constexpr char kExtractWriteFailed[] = "提取失败：无法写入图标文件";
-constexpr char kDeleteDone[] = "删除成功";
-constexpr char kDeleteFailed[] = "删除失败：部分图标文件无法删除";
 
 inline std::string ClassOf(HWND window) {
   char name[256] = {};
@@ -55,13 +49,13 @@ class ProgramTest : public testing::Test {
     window_ = program_->WaitForMainWindow();
     ASSERT_NE(window_, nullptr) << "the main window did not appear";
     // The program is ready for the user once the focus has reached the edit box.
-    ASSERT_TRUE(WaitUntil([&] { return FocusedWindow() == Control(kControlId编辑框1); }, 5000))
+    ASSERT_TRUE(WaitUntil([&] { return FocusedWindow() == Control(kSourceBoxId); }, 5000))
         << "the focus never reached the edit box";
   }
 
   HWND Control(int id) const { return GetDlgItem(window_, id); }
   bool IsEnabled(int id) const { return IsWindowEnabled(Control(id)) != FALSE; }
-  std::string EditText() const { return WindowText(Control(kControlId编辑框1)); }
+  std::string EditText() const { return WindowText(Control(kSourceBoxId)); }
 
   HWND FocusedWindow() const {
     GUITHREADINFO info = {};
@@ -76,7 +70,7 @@ class ProgramTest : public testing::Test {
   void Click(int id) { ClickAt(CentreOf(Control(id))); }
 
   // Drops by real drag and drop on the edit box.
-  DragOutcome Drop(const DragPayload& payload) { return DragAndDrop(payload, CentreOf(Control(kControlId编辑框1))); }
+  DragOutcome Drop(const DragPayload& payload) { return DragAndDrop(payload, CentreOf(Control(kSourceBoxId))); }
   DragOutcome DropFiles(const std::vector<std::string>& files) {
     DragPayload payload;
     payload.files = files;
@@ -86,7 +80,7 @@ class ProgramTest : public testing::Test {
   // Clicks a button that runs a batch command and returns the text of the box it ends with.
   std::string RunCommand(int buttonId) {
     Click(buttonId);
-    return ReadAndCloseMessageBox(program_->processId(), kInfoCaption);
+    return ReadAndCloseMessageBox(program_->processId(), kInfoBoxCaption);
   }
 
   std::string InFolder(const std::string& name) const { return scratch_ / name; }

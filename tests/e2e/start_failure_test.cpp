@@ -35,7 +35,7 @@ TEST_P(StartFailureTest, ShowsTheErrorBoxAndExitsWithMinusOne) {
   RunningProgram program(scratch.path());
   ASSERT_TRUE(program.Start({std::string("ZARTIV_REFUSE_WINDOW_CLASS=") + GetParam()}));
 
-  HWND box = WaitForMessageBox(program.processId(), "错误", 20000);
+  HWND box = WaitForMessageBox(program.processId(), kFatalBoxCaption, 20000);
   ASSERT_NE(box, nullptr) << "no error box";
   EXPECT_EQ(MessageBoxText(box), "运行时出错!\r\n\r\n错误信息：载入启动窗口失败\r\n");
   EXPECT_EQ(FindTopLevelWindow(program.processId(), kMainWindowClass), nullptr) << "no window may be shown";

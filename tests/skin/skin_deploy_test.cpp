@@ -6,26 +6,33 @@
 #include <fstream>
 #include <sstream>
 
-#include "batch_commands.h"
 #include "embedded_assets.h"
-#include "skin_engine.h"
+#include "program_path_win.h"
+#include "replace_file_win.h"
+#include "skin_deploy.h"
 #include "win_test_support.h"
 
 namespace {
 
-std::vector<uint8_t> EngineImage() { return {SkinEngineImage.data, SkinEngineImage.data + SkinEngineImage.size}; }
+std::vector<uint8_t> EngineImage() {
+  const ByteBlock image = SkinEngineImage();
+  return {image.data, image.data + image.size};
+}
+
+// This test program's folder, where the recording library lies, as the program's run directory.
+std::string OwnFolder() { return AnsiOf(DirectoryOfWidePath(ProgramPath())); }
 
 TEST(DeploySkinEngine, FirstRunWritesTheEmbeddedLibraryHiddenAndLaterRunsLeaveItAlone) {
   ScratchDir dir;
   const std::string library = dir / "ZartivSkin.dll";
-  DeploySkinEngineTo(dir.path());
+  DeploySkinEngineTo(Wide(dir.path()));
   EXPECT_EQ(ReadWholeFile(library), EngineImage());
   EXPECT_EQ(DosAttributes(library), static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN)) << "hidden alone";
 
   // Made visible and changed by the user: it stays as the user left it.
   ASSERT_TRUE(SetFileAttributesA(library.c_str(), FILE_ATTRIBUTE_NORMAL));
   ASSERT_TRUE(WriteWholeFile(library, {'m', 'i', 'n', 'e'}));
-  DeploySkinEngineTo(dir.path());
+  DeploySkinEngineTo(Wide(dir.path()));
   EXPECT_EQ(ReadWholeFile(library), (std::vector<uint8_t>{'m', 'i', 'n', 'e'}));
   EXPECT_EQ(GetFileAttributesA(library.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
 }
@@ -34,19 +41,20 @@ TEST(DeploySkinEngine, ADirectoryOfThatNameCountsAsPresent) {
   ScratchDir dir;
   const std::string library = dir / "ZartivSkin.dll";
   ASSERT_TRUE(CreateDirectoryA(library.c_str(), nullptr));
-  DeploySkinEngineTo(dir.path());
+  DeploySkinEngineTo(Wide(dir.path()));
   EXPECT_TRUE(GetFileAttributesA(library.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
   EXPECT_EQ(ReadWholeFile(library + "\\x").size(), 0u);
 }
 
 TEST(DeploySkinEngine, AnUnwritableDirectoryLeavesNothingBehind) {
   ScratchDir dir;
-  DeploySkinEngineTo(dir / "absent");
+  DeploySkinEngineTo(Wide(dir / "absent"));
   EXPECT_FALSE(FileExists(dir / "absent"));
 
-  EXPECT_FALSE(WriteWholeFile("", SkinEngineImage.data, SkinEngineImage.size)) << "an empty name fails at once";
-  EXPECT_FALSE(WriteWholeFile(dir / "absent\\ZartivSkin.dll", SkinEngineImage.data, SkinEngineImage.size));
-  EXPECT_TRUE(WriteWholeFile(dir / "empty.bin", nullptr, 0));
+  const ByteBlock image = SkinEngineImage();
+  EXPECT_FALSE(WriteWholeFile(L"", image.data, image.size, WriteDurability::Flushed)) << "an empty name fails at once";
+  EXPECT_FALSE(WriteWholeFile(Wide(dir / "absent\\ZartivSkin.dll"), image.data, image.size, WriteDurability::Flushed));
+  EXPECT_TRUE(WriteWholeFile(Wide(dir / "empty.bin"), nullptr, 0, WriteDurability::Flushed));
   EXPECT_TRUE(FileExists(dir / "empty.bin"));
 }
 
@@ -58,10 +66,9 @@ struct Handed {
 class SkinBinding : public testing::Test {
  protected:
   void SetUp() override {
-    FixRunDirectory();  // this program's folder, where the recording library lies
     record_ = dir_ / "record.txt";
     SetEnvironmentVariableA("ZARTIV_SKIN_RECORD", record_.c_str());
-    recordingLibrary_ = ReadWholeFile(RunDirectory() + "\\ZartivSkin.dll");
+    recordingLibrary_ = ReadWholeFile(OwnFolder() + "\\ZartivSkin.dll");
     ASSERT_FALSE(recordingLibrary_.empty());
   }
   void TearDown() override {
@@ -70,7 +77,7 @@ class SkinBinding : public testing::Test {
   }
 
   Handed Apply(int number) {
-    ApplyEmbeddedSkin(number);
+    ApplyEmbeddedSkin(Wide(OwnFolder()), number);
     std::ifstream in(record_);
     Handed handed;
     for (std::string line; std::getline(in, line);) handed.line = line;
@@ -86,14 +93,14 @@ class SkinBinding : public testing::Test {
 TEST_F(SkinBinding, HandsACopyOfTheChosenSkinWithItsLengthAnEmptyPasswordAndZeros) {
   for (int number : {13, 1, 33}) {
     SCOPED_TRACE(number);
-    const ByteBlock& skin = SkinTable[number - 1];
+    const ByteBlock skin = SkinTable(number);
     const Handed handed = Apply(number);
     EXPECT_EQ(handed.line, "data=set length=" + std::to_string(skin.size) + " password=empty 0 0 0");
     EXPECT_EQ(handed.skin, std::vector<uint8_t>(skin.data, skin.data + skin.size));
     ASSERT_GE(handed.skin.size(), 4u);
     EXPECT_EQ(std::string(handed.skin.begin(), handed.skin.begin() + 4), ".ZSK");
   }
-  EXPECT_EQ(ReadWholeFile(RunDirectory() + "\\ZartivSkin.dll"), recordingLibrary_)
+  EXPECT_EQ(ReadWholeFile(OwnFolder() + "\\ZartivSkin.dll"), recordingLibrary_)
       << "a library of that name is used as it is, never replaced";
 }
 

@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "box_texts.h"
 #include "message_box.h"
 #include "polling.h"
 #include "running_program.h"
@@ -92,7 +93,7 @@ TEST_P(UnboundEngine, EndsTheStartWithTheErrorBoxAndMinusOne) {
   }
   RunningProgram program(dir.path());
   ASSERT_TRUE(program.Start());
-  HWND box = WaitForMessageBox(program.processId(), "错误");
+  HWND box = WaitForMessageBox(program.processId(), kFatalBoxCaption);
   ASSERT_NE(box, nullptr) << "no error box";
   EXPECT_EQ(MessageBoxText(box), kFatalText);
   EXPECT_EQ(FindTopLevelWindow(program.processId(), kMainWindowClass), nullptr) << "the window is never shown";
@@ -147,7 +148,7 @@ TEST(SkinnedWindow, ShowsSkin13OnTheWindowTheButtonsAndTheBox) {
 
   // 删除 shows its box; the box is dressed too.
   ClickAt(ClientToScreenPoint(window, 264 + 40, 120 + 12));
-  HWND box = WaitForMessageBox(program.processId(), "信息：");
+  HWND box = WaitForMessageBox(program.processId(), kInfoBoxCaption);
   ASSERT_NE(box, nullptr);
   MoveMouseTo({0, 0});
   EXPECT_TRUE(WaitUntil([&] { return ClientPixel(box, 3, 3) == palette[ColourRole::WindowBack]; }, 5000))

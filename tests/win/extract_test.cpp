@@ -33,7 +33,7 @@ TEST(ExtractFromModule, NumbersGroupsInResourceDirectoryOrder) {
     SCOPED_TRACE(module);
     for (int n = 1; n <= 3; ++n) {
       const std::string output = out / (std::to_string(n) + ".ico");
-      ExtractOutcome outcome = ExtractIcon(TestData(module).c_str(), 0, output.c_str(), n);
+      ExtractOutcome outcome = ExtractOneIcon(TestData(module).c_str(), 0, output.c_str(), n);
       EXPECT_EQ(outcome.groupCount, 3);
       EXPECT_EQ(outcome.write, ExtractWrite::Written);
       EXPECT_EQ(ReadWholeFile(output), ReadWholeFile(TestData("expected_groups_" + std::to_string(n) + ".ico")))
@@ -54,7 +54,7 @@ TEST(ExtractFromModule, NumbersBelowOneCountAsOneAndNumbersBeyondTheGroupsWriteN
   const std::string earlier = out / "4.ico";
   ASSERT_TRUE(WriteWholeFile(earlier, {1, 2, 3}));
   for (int n : {4, 5, 100, 65536}) {
-    ExtractOutcome outcome = ExtractIcon(source.c_str(), 0, earlier.c_str(), n);
+    ExtractOutcome outcome = ExtractOneIcon(source.c_str(), 0, earlier.c_str(), n);
     EXPECT_EQ(outcome.groupCount, 0) << n;
     EXPECT_EQ(outcome.write, ExtractWrite::Nothing);
   }
@@ -72,7 +72,7 @@ TEST(ExtractFromModule, GroupsThatCannotBeReadOrHoldNothing) {
   const std::string good = out / "1.ico", bad = out / "2.ico";
   EXPECT_EQ(ExtractIconToFile(TestData("missing_icon.dll").c_str(), 0, good.c_str(), 1), 2);
   EXPECT_EQ(ReadWholeFile(good), ReadWholeFile(TestData("expected_missing_1.ico")));
-  ExtractOutcome outcome = ExtractIcon(TestData("missing_icon.dll").c_str(), 0, bad.c_str(), 2);
+  ExtractOutcome outcome = ExtractOneIcon(TestData("missing_icon.dll").c_str(), 0, bad.c_str(), 2);
   EXPECT_EQ(outcome.groupCount, 2);
   EXPECT_EQ(outcome.write, ExtractWrite::Unreadable);
   EXPECT_FALSE(FileExists(bad));
@@ -89,7 +89,7 @@ TEST(ExtractFromModule, SourcesWithoutIconsGiveZeroAndTouchNothing) {
                                     TestData("groups.ocx"), TestData("groups.cur"), std::string("ab"), std::string()}) {
     SCOPED_TRACE(source);
     const std::string output = out / "1.ico";
-    ExtractOutcome outcome = ExtractIcon(source.c_str(), 0, output.c_str(), 1);
+    ExtractOutcome outcome = ExtractOneIcon(source.c_str(), 0, output.c_str(), 1);
     EXPECT_EQ(outcome.groupCount, 0);
     EXPECT_EQ(outcome.write, ExtractWrite::Nothing);
     EXPECT_FALSE(FileExists(output));
@@ -102,7 +102,7 @@ TEST(ExtractFromModule, SourcesWithoutIconsGiveZeroAndTouchNothing) {
 TEST(ExtractFromModule, AnOutputNotEndingInIcoIsNotWritten) {
   ScratchDir out;
   const std::string output = out / "1.bmp";
-  ExtractOutcome outcome = ExtractIcon(TestData("groups.dll").c_str(), 0, output.c_str(), 1);
+  ExtractOutcome outcome = ExtractOneIcon(TestData("groups.dll").c_str(), 0, output.c_str(), 1);
   EXPECT_EQ(outcome.groupCount, 3);
   EXPECT_FALSE(FileExists(output));
 }
@@ -122,7 +122,7 @@ TEST(ExtractFromModule, DamagedModulesNeverCrashNorGiveAWrongFile) {
     ASSERT_TRUE(WriteWholeFile(damaged, std::vector<uint8_t>(module.begin(), module.begin() + cut)));
     for (int n = 1; n <= 3; ++n) {
       DeleteFileA(output.c_str());
-      ExtractOutcome outcome = ExtractIcon(damaged.c_str(), 0, output.c_str(), n);
+      ExtractOutcome outcome = ExtractOneIcon(damaged.c_str(), 0, output.c_str(), n);
       if (outcome.write == ExtractWrite::Written)
         EXPECT_EQ(ReadWholeFile(output), ReadWholeFile(TestData("expected_groups_" + std::to_string(n) + ".ico")));
       else
@@ -141,7 +141,7 @@ TEST(ExtractFromModule, AGroupDirectoryClaimingMoreEntriesThanItHoldsIsUnreadabl
   ScratchDir out;
   const std::string source = out / "claims.dll", output = out / "1.ico";
   ASSERT_TRUE(WriteWholeFile(source, module));
-  ExtractOutcome outcome = ExtractIcon(source.c_str(), 0, output.c_str(), 1);
+  ExtractOutcome outcome = ExtractOneIcon(source.c_str(), 0, output.c_str(), 1);
   EXPECT_EQ(outcome.groupCount, 3);
   EXPECT_EQ(outcome.write, ExtractWrite::Unreadable);
   EXPECT_FALSE(FileExists(output));
@@ -190,7 +190,7 @@ TEST(ExtractFromIconFile, UnreadableIconFilesCountOneAndWriteNothing) {
     SCOPED_TRACE(c.what);
     const std::string source = out / "bad.ico";
     ASSERT_TRUE(WriteWholeFile(source, c.file));
-    ExtractOutcome outcome = ExtractIcon(source.c_str(), 0, output.c_str(), 1);
+    ExtractOutcome outcome = ExtractOneIcon(source.c_str(), 0, output.c_str(), 1);
     EXPECT_EQ(outcome.groupCount, 1);
     EXPECT_EQ(outcome.write, ExtractWrite::Unreadable);
     EXPECT_EQ(ReadWholeFile(output), (Bytes{7, 7, 7}));
@@ -205,11 +205,11 @@ TEST(ExtractFromIconFile, AnIconFileHeldOpenByAnotherProgramCannotBeRead) {
   ASSERT_TRUE(WriteWholeFile(source, MakeIco({MakeDib(16, 16, 4)})));
   HANDLE held = CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  EXPECT_FALSE(ReadIconFile(source.c_str())) << "the reader asks for sole access";
+  EXPECT_FALSE(ReadIconFile(Wide(source))) << "the reader asks for sole access";
   EXPECT_EQ(ExtractIconToFile(source.c_str(), 0, output.c_str(), 1), 1);
   EXPECT_FALSE(FileExists(output));
   CloseHandle(held);
-  EXPECT_TRUE(ReadIconFile(source.c_str()));
+  EXPECT_TRUE(ReadIconFile(Wide(source)));
 }
 
 TEST(ExtractFromIconFile, AnIconFileCanBeExtractedOntoItself) {
@@ -229,7 +229,7 @@ TEST(WriteIconFile, ReplacesALongerFileCompletely) {
   const std::string output = out / "1.ico";
   ASSERT_TRUE(WriteWholeFile(output, Bytes(100000, 0xCC)));
   IconSet set;
-  EXPECT_TRUE(WriteIconFile(set, output.c_str()));
+  EXPECT_TRUE(WriteIconFile(set, Wide(output)));
   EXPECT_EQ(ReadWholeFile(output), (Bytes{0, 0, 1, 0, 0, 0}));
 }
 
@@ -245,7 +245,7 @@ TEST(WriteIconFile, AnOutputThatCannotBeWrittenIsLeftAsItWas) {
   const std::string readOnly = out / "ro.ico";
   ASSERT_TRUE(WriteWholeFile(readOnly, before));
   SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY);
-  EXPECT_FALSE(WriteIconFile(set, readOnly.c_str()));
+  EXPECT_FALSE(WriteIconFile(set, Wide(readOnly)));
   EXPECT_EQ(ReadWholeFile(readOnly), before);
   SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
 
@@ -254,22 +254,22 @@ TEST(WriteIconFile, AnOutputThatCannotBeWrittenIsLeftAsItWas) {
   ASSERT_TRUE(WriteWholeFile(held, before));
   HANDLE holder = CreateFileA(held.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-  EXPECT_FALSE(WriteIconFile(set, held.c_str()));
+  EXPECT_FALSE(WriteIconFile(set, Wide(held)));
   CloseHandle(holder);
   EXPECT_EQ(ReadWholeFile(held), before);
 
   // A directory of that name, and a directory that does not exist.
   const std::string folder = out / "folder.ico";
   CreateDirectoryA(folder.c_str(), nullptr);
-  EXPECT_FALSE(WriteIconFile(set, folder.c_str()));
-  EXPECT_FALSE(WriteIconFile(set, (out / "absent\\1.ico").c_str()));
+  EXPECT_FALSE(WriteIconFile(set, Wide(folder)));
+  EXPECT_FALSE(WriteIconFile(set, Wide((out / "absent\\1.ico"))));
 
   // A set that cannot be laid out fails after the temporary file was made: the old file survives.
   const std::string victim = out / "victim.ico";
   ASSERT_TRUE(WriteWholeFile(victim, before));
   IconSet tooMany;
   tooMany.images.resize(0x10000);
-  EXPECT_FALSE(WriteIconFile(tooMany, victim.c_str()));
+  EXPECT_FALSE(WriteIconFile(tooMany, Wide(victim)));
   EXPECT_EQ(ReadWholeFile(victim), before);
 
   std::vector<std::string> left = FilesIn(out.path());
@@ -277,9 +277,9 @@ TEST(WriteIconFile, AnOutputThatCannotBeWrittenIsLeftAsItWas) {
   EXPECT_EQ(left, (std::vector<std::string>{"folder.ico", "held.ico", "ro.ico", "victim.ico"}))
       << "no temporary file is left behind";
 
-  ExtractOutcome outcome = ExtractIcon(TestData("groups.dll").c_str(), 0, readOnly.c_str(), 1);
+  ExtractOutcome outcome = ExtractOneIcon(TestData("groups.dll").c_str(), 0, readOnly.c_str(), 1);
   SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY);
-  outcome = ExtractIcon(TestData("groups.dll").c_str(), 0, readOnly.c_str(), 1);
+  outcome = ExtractOneIcon(TestData("groups.dll").c_str(), 0, readOnly.c_str(), 1);
   EXPECT_EQ(outcome.groupCount, 3);
   EXPECT_EQ(outcome.write, ExtractWrite::WriteFailed);
   SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -326,7 +326,7 @@ void CompareEveryGroupWithWrestool(const std::string& module, size_t expectedGro
   for (size_t n = 1; n <= view.groupNames.size(); ++n) {
     SCOPED_TRACE("group " + std::to_string(n) + " " + view.groupNames[n - 1]);
     const std::string output = out / (std::to_string(n) + ".ico");
-    ExtractOutcome outcome = ExtractIcon(source.c_str(), 0, output.c_str(), static_cast<int>(n));
+    ExtractOutcome outcome = ExtractOneIcon(source.c_str(), 0, output.c_str(), static_cast<int>(n));
     ASSERT_EQ(outcome.groupCount, static_cast<int>(expectedGroups));
     ASSERT_EQ(outcome.write, ExtractWrite::Written);
 

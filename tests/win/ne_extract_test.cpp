@@ -63,7 +63,7 @@ TEST(NeExtract, WritesEveryGroupInEnumerationOrderAtEveryAlignment) {
 
       for (int n = 1; n <= 6; ++n) {
         const std::string output = dir / (std::to_string(n) + ".ico");
-        const ExtractOutcome outcome = ExtractIcon(source.c_str(), 0, output.c_str(), n);
+        const ExtractOutcome outcome = ExtractOneIcon(source.c_str(), 0, output.c_str(), n);
         EXPECT_EQ(outcome.groupCount, 6) << "number " << n;
         const auto& ids = kGroupImages[n - 1];
         if (ids.empty()) {
@@ -81,7 +81,7 @@ TEST(NeExtract, WritesEveryGroupInEnumerationOrderAtEveryAlignment) {
       const std::string earlier = dir / "7.ico";
       ASSERT_TRUE(WriteWholeFile(earlier, {7, 7}));
       for (int n : {7, 100}) {
-        const ExtractOutcome outcome = ExtractIcon(source.c_str(), 0, earlier.c_str(), n);
+        const ExtractOutcome outcome = ExtractOneIcon(source.c_str(), 0, earlier.c_str(), n);
         EXPECT_EQ(outcome.groupCount, 0);
         EXPECT_EQ(outcome.write, ExtractWrite::Nothing);
       }
@@ -120,7 +120,7 @@ TEST(NeExtract, TruncatedAndForeignFiles) {
   ASSERT_TRUE(WriteWholeFile(truncated, cut));
   for (int n = 1; n <= 6; ++n) {
     const std::string output = dir / ("cut" + std::to_string(n) + ".ico");
-    const ExtractOutcome outcome = ExtractIcon(truncated.c_str(), 0, output.c_str(), n);
+    const ExtractOutcome outcome = ExtractOneIcon(truncated.c_str(), 0, output.c_str(), n);
     EXPECT_EQ(outcome.groupCount, 6);
     const auto& ids = kGroupImages[n - 1];
     const bool readable = !ids.empty() && std::find(ids.begin(), ids.end(), 13) == ids.end();
@@ -144,7 +144,7 @@ TEST(NeExtract, TruncatedAndForeignFiles) {
     const std::string source = dir / c.name;
     const std::string output = dir / "out.ico";
     ASSERT_TRUE(WriteWholeFile(source, c.bytes));
-    const ExtractOutcome outcome = ExtractIcon(source.c_str(), 0, output.c_str(), 1);
+    const ExtractOutcome outcome = ExtractOneIcon(source.c_str(), 0, output.c_str(), 1);
     EXPECT_EQ(outcome.groupCount, 0);
     EXPECT_EQ(outcome.write, ExtractWrite::Nothing);
     EXPECT_FALSE(FileExists(output));

@@ -6,9 +6,11 @@
 
 // Fixes the run directory from the program's own path and makes it the current directory. Called once at start-up.
 void FixRunDirectory();
+// The same from the path of a program (tests name one of their own).
+void FixRunDirectoryFrom(const std::wstring& programPath);
 
 // The directory that holds the program, without a trailing separator ("C:" at the root of a drive).
-std::string RunDirectory();
+const std::wstring& RunDirectory();
 
 // The texts one after the other; a null text counts as empty.
 std::string JoinText(std::initializer_list<const char*> texts);
@@ -16,6 +18,7 @@ std::string JoinText(std::initializer_list<const char*> texts);
 // An information box with the caption "信息：", one OK button, the thread's windows disabled while it shows.
 void ShowInfoBox(const char* message);
 
-// Click handlers of 按钮1 and 按钮2.
-void ExtractAllIcons();
-void DeleteExtractedIcons();
+// Saves icon groups 1 to 100 of source as 1.ico ... 100.ico in directory, then tells how it went in a box.
+void ExtractAllIcons(const std::wstring& source, const std::wstring& directory);
+// Deletes 1.ico ... 100.ico in directory, then tells how it went in a box.
+void DeleteExtractedIcons(const std::wstring& directory);

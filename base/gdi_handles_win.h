@@ -18,6 +18,7 @@ struct MemoryDcTraits {
 };
 
 using UniqueBrush = Unique<GdiObjectTraits<HBRUSH>>;
+using UniqueFont = Unique<GdiObjectTraits<HFONT>>;
 using UniqueBitmap = Unique<GdiObjectTraits<HBITMAP>>;
 using UniqueRegion = Unique<GdiObjectTraits<HRGN>>;
 using UniqueMemoryDc = Unique<MemoryDcTraits>;

@@ -1,0 +1,97 @@
+#include "batch_commands.h"
+
+#include <windows.h>
+
+#include <string>
+
+#include "box_texts.h"
+#include "icons_win.h"
+#include "program_path_win.h"
+#include "seams.h"
+
+namespace {
+
+constexpr int kFirstNumber = 1;
+constexpr int kLastNumber = 100;
+
+std::wstring& StoredRunDirectory() {
+  static std::wstring directory;
+  return directory;
+}
+
+std::wstring OutputPath(const std::wstring& directory, int number) {
+  return directory + L"/" + std::to_wstring(number) + L".ico";
+}
+
+}  // namespace
+
+void FixRunDirectoryFrom(const std::wstring& programPath) {
+  std::wstring& directory = StoredRunDirectory();
+  directory = DirectoryOfWidePath(programPath);
+  if (directory.empty()) return;
+  // "C:" alone names the drive's current directory, not its root, where the program lies.
+  const bool bareDrive = directory.size() == 2 && directory[1] == L':';
+  SetCurrentDirectoryW(bareDrive ? (directory + L"\\").c_str() : directory.c_str());
+}
+
+void FixRunDirectory() { FixRunDirectoryFrom(ProgramPath()); }
+
+const std::wstring& RunDirectory() { return StoredRunDirectory(); }
+
+std::string JoinText(std::initializer_list<const char*> texts) {
+  std::string joined;
+  for (const char* text : texts) {
+    if (text) joined += text;
+  }
+  return joined;
+}
+
+void ShowInfoBox(const char* message) {
+  // The box has no owner, so nothing hands the activation back when it goes (Wine leaves the window
+  // inactive, deaf to Esc and Tab): the window that was active gets it back.
+  HWND active = GetActiveWindow();
+  gMessageBoxA(nullptr, message ? message : "", kInfoBoxCaption, MB_OK | MB_TASKMODAL);
+  if (active && IsWindow(active)) SetForegroundWindow(active);
+}
+
+// Success only when something was written and nothing failed to be; a source without icons and an
+// output folder that cannot be written are told apart.
+void ExtractAllIcons(const std::wstring& source, const std::wstring& directory) {
+  int written = 0;
+  int writeFailures = 0;
+  {
+    // Opened once for all the numbers, and closed before the box shows.
+    const IconSource opened(source);
+    for (int number = kFirstNumber; number <= kLastNumber; ++number) {
+      switch (SaveIconGroup(opened, number, OutputPath(directory, number))) {
+        case ExtractWrite::Written:
+          ++written;
+          break;
+        case ExtractWrite::WriteFailed:
+          ++writeFailures;
+          break;
+        case ExtractWrite::Unreadable:
+        case ExtractWrite::Nothing:
+          break;
+      }
+    }
+  }
+  if (writeFailures > 0) {
+    ShowInfoBox(kExtractWriteFailed);
+  } else if (written == 0) {
+    ShowInfoBox(kExtractFoundNothing);
+  } else {
+    ShowInfoBox(kExtractSucceeded);
+  }
+}
+
+// A name that is missing is fine; one that exists and stays is reported.
+void DeleteExtractedIcons(const std::wstring& directory) {
+  bool someStayed = false;
+  for (int number = kFirstNumber; number <= kLastNumber; ++number) {
+    if (DeleteFileW(OutputPath(directory, number).c_str())) continue;
+    const DWORD error = GetLastError();
+    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) someStayed = true;
+  }
+  ShowInfoBox(someStayed ? kDeleteSomeStayed : kDeleteSucceeded);
+}

@@ -1,0 +1,83 @@
+#include "replace_file_win.h"
+
+#include <windows.h>
+
+#include <cwchar>
+
+#include "unique_handle.h"
+
+namespace {
+
+bool WriteAll(HANDLE file, const uint8_t* data, size_t size) {
+  while (size > 0) {
+    const DWORD chunk = size > 0x40000000u ? 0x40000000u : static_cast<DWORD>(size);
+    DWORD written = 0;
+    if (!WriteFile(file, data, chunk, &written, nullptr) || written != chunk) return false;
+    data += chunk;
+    size -= chunk;
+  }
+  return true;
+}
+
+UniqueFile CreateNew(const std::wstring& name) {
+  return UniqueFile(
+      CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+}
+
+// A fresh file beside path, never one that exists already.
+UniqueFile CreateTemporaryBeside(const std::wstring& path, std::wstring& name) {
+  for (unsigned attempt = 0; attempt < 16; ++attempt) {
+    wchar_t suffix[40];
+    std::swprintf(suffix, sizeof suffix / sizeof suffix[0], L".~zi%lx-%u.tmp",
+                  static_cast<unsigned long>(GetCurrentProcessId()), attempt);
+    name = path + suffix;
+    UniqueFile file = CreateNew(name);
+    if (file || GetLastError() != ERROR_FILE_EXISTS) return file;
+  }
+  return UniqueFile();
+}
+
+bool ReplaceThroughTemporary(const std::wstring& path, const uint8_t* data, size_t size, bool flush) {
+  std::wstring temporary;
+  bool written = false;
+  {
+    UniqueFile file = CreateTemporaryBeside(path, temporary);
+    if (!file) return false;
+    written = WriteAll(file.get(), data, size) && (!flush || FlushFileBuffers(file.get()));
+  }
+  // Only a complete file takes the name; a failed write leaves the old file of that name as it was.
+  if (written && MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    return true;
+  DeleteFileW(temporary.c_str());
+  return false;
+}
+
+}  // namespace
+
+bool MayReplaceFile(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError() == ERROR_FILE_NOT_FOUND;
+  // Checked by attribute too: where the platform maps read-only to file permissions, an administrator could
+  // otherwise open it for writing.
+  if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) return false;
+  UniqueFile existing(
+      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return static_cast<bool>(existing);
+}
+
+bool WriteWholeFile(const std::wstring& path, const uint8_t* data, size_t size, WriteDurability durability) {
+  if (path.empty()) return false;
+  if (durability == WriteDurability::Ordinary) {
+    // Most outputs are new: written straight under their name, one file creation instead of two and a move.
+    UniqueFile file = CreateNew(path);
+    if (file) {
+      if (WriteAll(file.get(), data, size)) return true;
+      file.Reset();
+      DeleteFileW(path.c_str());
+      return false;
+    }
+    if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) return false;
+    if (!MayReplaceFile(path)) return false;
+  }
+  return ReplaceThroughTemporary(path, data, size, durability == WriteDurability::Flushed);
+}

@@ -1,0 +1,222 @@
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <new>
+
+#include "icons_win.h"
+
+namespace {
+
+// The resource types as the W functions take them: the RT_ constants follow the UNICODE switch, which this
+// program leaves off so that every call names its encoding.
+LPCWSTR WideType(LPCSTR type) { return MAKEINTRESOURCEW(LOWORD(reinterpret_cast<ULONG_PTR>(type))); }
+
+class FileSource : public ByteSource {
+ public:
+  explicit FileSource(HANDLE file) : file_(file) {}
+
+  uint64_t Size() override {
+    LARGE_INTEGER size;
+    return GetFileSizeEx(file_, &size) && size.QuadPart >= 0 ? static_cast<uint64_t>(size.QuadPart) : 0;
+  }
+  bool Seek(uint32_t offset) override {
+    LARGE_INTEGER to;
+    to.QuadPart = offset;
+    return SetFilePointerEx(file_, to, nullptr, FILE_BEGIN) != FALSE;
+  }
+  bool Read(uint8_t* into, uint32_t count) override {
+    DWORD read = 0;
+    return ReadFile(file_, into, count, &read, nullptr) && read == count;
+  }
+
+ private:
+  HANDLE file_;
+};
+
+uint64_t FileSizeOf(const std::wstring& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+  return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+}
+
+uintptr_t PageSize() {
+  static const uintptr_t size = [] {
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    return static_cast<uintptr_t>(system.dwPageSize);
+  }();
+  return size;
+}
+
+// A module loaded as data is a view of its file, and LockResource points into that view. A damaged module
+// can name resource data beyond the end of its file: past the view that would crash, and inside the last
+// page it would read zeros and make a broken icon. So every range is checked against the view and the file.
+bool ViewContains(HMODULE module, uint64_t fileSize, const void* data, DWORD size) {
+  const uintptr_t base = reinterpret_cast<uintptr_t>(module) & ~uintptr_t(3);
+  if (!data) return false;
+  uintptr_t at = reinterpret_cast<uintptr_t>(data);
+  if (at < base || size > UINTPTR_MAX - at) return false;
+  const uintptr_t end = at + size;
+  const DWORD readable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
+                         PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+  do {
+    MEMORY_BASIC_INFORMATION info;
+    if (!VirtualQuery(reinterpret_cast<const void*>(at), &info, sizeof info)) return false;
+    if (reinterpret_cast<uintptr_t>(info.AllocationBase) != base || info.State != MEM_COMMIT ||
+        !(info.Protect & readable) || (info.Protect & PAGE_GUARD))
+      return false;
+    // In a flat view of the file the distance from the base is the file offset, and only the view's last
+    // page reaches past the end of the file: there the file's own size decides.
+    const uintptr_t regionEnd = reinterpret_cast<uintptr_t>(info.BaseAddress) + info.RegionSize;
+    if (info.Type == MEM_MAPPED && end > regionEnd - std::min<uintptr_t>(PageSize(), regionEnd) &&
+        end - base > fileSize)
+      return false;
+    at = regionEnd;
+  } while (at < end);
+  return true;
+}
+
+struct ResourceBytes {
+  const uint8_t* data = nullptr;
+  DWORD size = 0;
+};
+
+std::optional<ResourceBytes> FindResourceBytes(HMODULE module, uint64_t fileSize, LPCWSTR name, LPCWSTR type) {
+  HRSRC found = FindResourceW(module, name, type);
+  if (!found) return std::nullopt;
+  HGLOBAL loaded = LoadResource(module, found);
+  if (!loaded) return std::nullopt;
+  ResourceBytes bytes;
+  bytes.data = static_cast<const uint8_t*>(LockResource(loaded));
+  bytes.size = SizeofResource(module, found);
+  if (!ViewContains(module, fileSize, bytes.data, bytes.size)) return std::nullopt;
+  return bytes;
+}
+
+BOOL CALLBACK OnIconGroup(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR param) {
+  auto& groups = *reinterpret_cast<std::vector<std::variant<WORD, std::wstring>>*>(param);
+  try {
+    // The platform's text is valid only during the enumeration.
+    if (IS_INTRESOURCE(name)) {
+      groups.emplace_back(LOWORD(reinterpret_cast<ULONG_PTR>(name)));
+    } else {
+      groups.emplace_back(std::wstring(name));
+    }
+  } catch (const std::bad_alloc&) {
+    return FALSE;  // no exception may cross back into the platform; the count is then not trusted
+  }
+  return TRUE;
+}
+
+// The whole file, read through one handle that is closed before returning. None for a file larger than
+// kMaxNeFileBytes, or one that cannot be read to the end.
+std::optional<std::vector<uint8_t>> ReadWholeFileBounded(const std::wstring& path) {
+  UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return std::nullopt;
+  LARGE_INTEGER size;
+  if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0 || static_cast<uint64_t>(size.QuadPart) > kMaxNeFileBytes)
+    return std::nullopt;
+  try {
+    std::vector<uint8_t> bytes(static_cast<size_t>(size.QuadPart));
+    size_t done = 0;
+    while (done < bytes.size()) {
+      DWORD read = 0;
+      const DWORD want = static_cast<DWORD>(bytes.size() - done);
+      if (!ReadFile(file.get(), bytes.data() + done, want, &read, nullptr) || read == 0) return std::nullopt;
+      done += read;
+    }
+    return bytes;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+std::optional<IconSet> ReadIconFile(const std::wstring& path) {
+  UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!file) return std::nullopt;
+  FileSource source(file.get());
+  return ReadIconFileFrom(source);
+}
+
+IconSource::IconSource(const std::wstring& path) : path_(path) {
+  kind_ = path.empty() ? SourceKind::None : SourceKindOf(path.c_str());
+  switch (kind_) {
+    case SourceKind::IconFile:
+      // Read whole now: the file may also be the output, and is then closed before it is written.
+      iconFile_ = ReadIconFile(path);
+      iconFileCounted_ = true;
+      break;
+    case SourceKind::Module:
+      OpenModule();
+      break;
+    case SourceKind::None:
+      break;
+  }
+}
+
+void IconSource::OpenModule() {
+  module_.Reset(LoadLibraryExW(path_.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+  if (module_) {
+    moduleFileSize_ = FileSizeOf(path_);
+    if (!EnumResourceNamesW(module_.get(), WideType(RT_GROUP_ICON), OnIconGroup,
+                            reinterpret_cast<LONG_PTR>(&groups_)))
+      groups_.clear();  // also the answer for a module without icon groups
+    return;
+  }
+  // The loader refuses 16-bit NE modules; those are read through their own resource table instead.
+  auto bytes = ReadWholeFileBounded(path_);
+  if (!bytes || !IsNeImage(bytes->data(), bytes->size())) return;
+  try {
+    ne_.emplace();
+    ne_->bytes = std::move(*bytes);
+    auto resources = ReadNeIconResources(ne_->bytes.data(), ne_->bytes.size());
+    if (resources) {
+      ne_->resources = std::move(*resources);
+    } else {
+      ne_.reset();
+    }
+  } catch (const std::bad_alloc&) {
+    ne_.reset();
+  }
+}
+
+int IconSource::GroupCount() const {
+  if (iconFileCounted_) return 1;
+  if (ne_) return ne_->resources.groups.size() > INT_MAX ? INT_MAX : static_cast<int>(ne_->resources.groups.size());
+  return groups_.size() > INT_MAX ? INT_MAX : static_cast<int>(groups_.size());
+}
+
+std::optional<IconSet> IconSource::ReadGroup(int number) const {
+  if (number < 1 || number > GroupCount()) return std::nullopt;
+  const size_t index = static_cast<size_t>(number) - 1;
+  if (iconFileCounted_) return iconFile_;
+  if (ne_) {
+    return ReadNeIconGroup(ne_->bytes.data(), ne_->bytes.size(), ne_->resources, ne_->resources.groups[index]);
+  }
+  return ReadModuleGroup(groups_[index]);
+}
+
+std::optional<IconSet> IconSource::ReadModuleGroup(const GroupName& name) const {
+  const auto* id = std::get_if<WORD>(&name);
+  const LPCWSTR resourceName = id ? MAKEINTRESOURCEW(*id) : std::get<std::wstring>(name).c_str();
+  const auto group = FindResourceBytes(module_.get(), moduleFileSize_, resourceName, WideType(RT_GROUP_ICON));
+  if (!group) return std::nullopt;
+  const auto ids = ParseGroupDirectory(group->data, group->size);
+  if (!ids) return std::nullopt;
+  try {
+    IconSet set;
+    set.images.reserve(ids->size());
+    uint64_t total = 0;
+    for (uint16_t imageId : *ids) {
+      // The image's size comes from the resource itself, not from the group entry, which may disagree.
+      const auto image = FindResourceBytes(module_.get(), moduleFileSize_, MAKEINTRESOURCEW(imageId), WideType(RT_ICON));
+      if (!image || !AppendImageCopy(set, total, image->data, image->size)) return std::nullopt;
+    }
+    return set;
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
