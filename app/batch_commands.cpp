@@ -5,8 +5,10 @@
 #include <string>
 
 #include "box_texts.h"
+#include "file_path_win.h"
 #include "icons_win.h"
 #include "program_path_win.h"
+#include "run_directory.h"
 #include "seams.h"
 
 namespace {
@@ -27,7 +29,7 @@ std::wstring OutputPath(const std::wstring& directory, int number) {
 
 void FixRunDirectoryFrom(const std::wstring& programPath) {
   std::wstring& directory = StoredRunDirectory();
-  directory = DirectoryOfWidePath(programPath);
+  directory = DirectoryOfPath(programPath);
   if (directory.empty()) return;
   // "C:" alone names the drive's current directory, not its root, where the program lies.
   const bool bareDrive = directory.size() == 2 && directory[1] == L':';
@@ -89,7 +91,7 @@ void ExtractAllIcons(const std::wstring& source, const std::wstring& directory) 
 void DeleteExtractedIcons(const std::wstring& directory) {
   bool someStayed = false;
   for (int number = kFirstNumber; number <= kLastNumber; ++number) {
-    if (DeleteFileW(OutputPath(directory, number).c_str())) continue;
+    if (DeleteFileW(FileSystemPath(OutputPath(directory, number)).c_str())) continue;
     const DWORD error = GetLastError();
     if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) someStayed = true;
   }

@@ -25,7 +25,8 @@ struct Identity {
 class EventSink {
  public:
   // Runs the handler bound to that object and event, on this thread, and returns when it has finished.
-  virtual void DeliverEvent(Identity from, int event, const char* text) = 0;
+  // The text is UTF-16: a dropped path may hold characters the ANSI code page cannot spell.
+  virtual void DeliverEvent(Identity from, int event, const wchar_t* text) = 0;
   // The object's platform window is gone.
   virtual void NoteDestroyed(Identity who) = 0;
 

@@ -41,12 +41,12 @@ std::optional<size_t> CountFileListNames(const uint8_t* block, size_t size) {
   return std::nullopt;
 }
 
-std::string JoinDroppedNames(const std::vector<std::string>& names) {
+std::wstring JoinDroppedNames(const std::vector<std::wstring>& names) {
   if (names.size() == 1) return names.front();
-  std::string text;
-  for (const std::string& name : names) {
+  std::wstring text;
+  for (const std::wstring& name : names) {
     text += name;
-    text += "\r\n";
+    text += L"\r\n";
   }
   return text;
 }

@@ -19,4 +19,4 @@ DWORD ChooseDropEffect(bool accepted, DWORD keyState, DWORD offered);
 std::optional<size_t> CountFileListNames(const uint8_t* block, size_t size);
 
 // One name: the bare name. Several: each followed by CR LF, the last one too. None: the empty text.
-std::string JoinDroppedNames(const std::vector<std::string>& names);
+std::wstring JoinDroppedNames(const std::vector<std::wstring>& names);

@@ -157,7 +157,7 @@ HRESULT STDMETHODCALLTYPE DropTarget::Drop(IDataObject* data, DWORD keyState, PO
   if (*effect == DROPEFFECT_NONE || !data) return E_FAIL;
   try {
     // The data object lives only until Drop returns: the names are copied out before the event.
-    std::string text;
+    std::wstring text;
     if (FetchFileNames(data, text)) sink_.DeliverEvent(identity_, kFilesDropped, text.c_str());
   } catch (...) {
     // Nothing may unwind into OLE (out of memory while copying the data).
@@ -165,27 +165,28 @@ HRESULT STDMETHODCALLTYPE DropTarget::Drop(IDataObject* data, DWORD keyState, PO
   return E_FAIL;
 }
 
-bool DropTarget::FetchFileNames(IDataObject* data, std::string& text) const {
+// The names are taken as UTF-16, whichever form the list has, so that every name a user has arrives whole.
+bool DropTarget::FetchFileNames(IDataObject* data, std::wstring& text) const {
   FORMATETC wanted = HGlobalFormat(CF_HDROP);
   Medium medium;
   if (data->GetData(&wanted, &medium.medium) != S_OK || !medium.IsGlobal()) return false;
   std::optional<size_t> listed;
   {
-    // The block comes from another process: DragQueryFileA would read past an unterminated list, and
+    // The block comes from another process: DragQueryFileW would read past an unterminated list, and
     // Wine's reads past a list that holds no name at all, so such a list is not handed to it.
     LockedGlobal bytes(medium.medium.hGlobal);
     if (bytes.data) listed = CountFileListNames(bytes.data, bytes.size);
   }
   if (!listed) return false;
-  std::vector<std::string> names;
+  std::vector<std::wstring> names;
   if (*listed > 0) {
     auto drop = static_cast<HDROP>(medium.medium.hGlobal);
-    const UINT count = DragQueryFileA(drop, 0xFFFFFFFF, nullptr, 0);
+    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
     names.reserve(*listed);
     for (UINT i = 0; i < count && i < *listed; ++i) {
-      const UINT length = DragQueryFileA(drop, i, nullptr, 0);
-      std::string name(static_cast<size_t>(length) + 1, '\0');
-      name.resize(std::min<size_t>(length, DragQueryFileA(drop, i, &name[0], length + 1)));
+      const UINT length = DragQueryFileW(drop, i, nullptr, 0);
+      std::wstring name(static_cast<size_t>(length) + 1, L'\0');
+      name.resize(std::min<size_t>(length, DragQueryFileW(drop, i, &name[0], length + 1)));
       names.push_back(std::move(name));
     }
   }

@@ -40,7 +40,7 @@ class DropTarget final : public IDropTarget {
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void OnWindowGone();
-  bool FetchFileNames(IDataObject* data, std::string& text) const;
+  bool FetchFileNames(IDataObject* data, std::wstring& text) const;
 
   ULONG references_ = 1;
   bool accepted_ = false;

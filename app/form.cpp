@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "drop_target.h"
+#include "wide_text_win.h"
 #include "window_names.h"
 
 namespace {
@@ -13,6 +14,9 @@ bool gDeliverySuspended = false;
 // A label draws its text on one line (SS_CENTERIMAGE makes the platform draw it single-line and
 // vertically centred). A single-line draw shows CR and LF as glyphs, two boxes under Wine, so the
 // platform control is given the text without its trailing line breaks; the record keeps the whole text.
+// The edit box shows paths, which may hold characters the ANSI code page cannot spell: it is a UTF-16 control.
+bool HoldsWideText(Kind kind) { return kind == Kind::EditBox; }
+
 std::string PlatformText(Kind kind, const std::string& text) {
   if (kind != Kind::Label) return text;
   size_t end = text.size();
@@ -72,6 +76,7 @@ bool Form::Build(HINSTANCE instance) {
   for (size_t i = 0; i < controls_.size(); ++i) {
     controls_[i] = Control();
     controls_[i].text = records_[i].text ? records_[i].text : "";
+    if (HoldsWideText(records_[i].kind)) controls_[i].wideText = WideFromAnsi(records_[i].text);
     controls_[i].disabled = records_[i].disabled;
   }
   focusBeforeDeactivation_ = nullptr;
@@ -122,10 +127,16 @@ bool Form::CreateControl(HINSTANCE instance, int object) {
   } else {
     const PlatformKind kind = PlatformKindOf(record.kind);
     if (!kind.className) return false;
-    control.window = CreateWindowExA(kind.exStyle, kind.className, PlatformText(record.kind, control.text).c_str(),
-                                     kind.style | commonStyle, place.left, place.top, place.width, place.height,
-                                     controls_[0].window, reinterpret_cast<HMENU>(static_cast<INT_PTR>(object)),
-                                     instance, nullptr);
+    const auto menu = reinterpret_cast<HMENU>(static_cast<INT_PTR>(object));
+    if (HoldsWideText(record.kind)) {
+      control.window = CreateWindowExW(kind.exStyle, WideFromAnsi(kind.className).c_str(), control.wideText.c_str(),
+                                       kind.style | commonStyle, place.left, place.top, place.width, place.height,
+                                       controls_[0].window, menu, instance, nullptr);
+    } else {
+      control.window = CreateWindowExA(kind.exStyle, kind.className, PlatformText(record.kind, control.text).c_str(),
+                                       kind.style | commonStyle, place.left, place.top, place.width, place.height,
+                                       controls_[0].window, menu, instance, nullptr);
+    }
     if (!control.window) return false;
   }
 
@@ -148,16 +159,32 @@ bool Form::CreateControl(HINSTANCE instance, int object) {
 
 std::string Form::ReadText(int object) const {
   if (object < 0 || static_cast<size_t>(object) >= controls_.size()) return std::string();
+  if (HoldsWideText(records_[object].kind)) return AnsiFromWide(controls_[object].wideText);
   return controls_[object].text;
+}
+
+std::wstring Form::ReadWideText(int object) const {
+  if (object < 0 || static_cast<size_t>(object) >= controls_.size()) return std::wstring();
+  if (HoldsWideText(records_[object].kind)) return controls_[object].wideText;
+  return WideFromAnsi(controls_[object].text.c_str());
 }
 
 void Form::WriteText(int object, const char* text) {
   if (object < 0 || static_cast<size_t>(object) >= controls_.size()) return;
+  if (HoldsWideText(records_[object].kind)) return WriteWideText(object, WideFromAnsi(text).c_str());
   Control& control = controls_[object];
   control.text = text ? text : "";
-  // The edit box's own change notification that this causes is not an event of ours (see OnCommand).
   if (control.window) SetWindowTextA(control.window, PlatformText(records_[object].kind, control.text).c_str());
-  if (records_[object].kind == Kind::EditBox) DeliverEvent({number_, static_cast<uint32_t>(object)}, kTextChanged, nullptr);
+}
+
+void Form::WriteWideText(int object, const wchar_t* text) {
+  if (object < 0 || static_cast<size_t>(object) >= controls_.size()) return;
+  if (!HoldsWideText(records_[object].kind)) return WriteText(object, AnsiFromWide(text ? text : L"").c_str());
+  Control& control = controls_[object];
+  control.wideText = text ? text : L"";
+  // The edit box's own change notification that this causes is not an event of ours (see OnCommand).
+  if (control.window) SetWindowTextW(control.window, control.wideText.c_str());
+  DeliverEvent({number_, static_cast<uint32_t>(object)}, kTextChanged, nullptr);
 }
 
 void Form::SetDisabled(int object, bool disabled) {
@@ -180,7 +207,7 @@ DropTarget* Form::DropTargetOf(int object) const {
   return controls_[object].dropTarget;
 }
 
-void Form::DeliverEvent(Identity from, int event, const char* text) {
+void Form::DeliverEvent(Identity from, int event, const wchar_t* text) {
   if (gDeliverySuspended || from.window != number_ || from.object >= controls_.size()) return;
   for (const EventBinding& binding : records_[from.object].bindings) {
     if (binding.handler && binding.event == event) {

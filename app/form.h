@@ -16,8 +16,8 @@ class DropTarget;
 
 enum class Kind { Window, EditBox, Label, Button, DropTarget };
 
-// Every event has one argument, a text that lives until the handler returns (null when there is none).
-using Handler = void (*)(const char* text);
+// Every event has one argument, a UTF-16 text that lives until the handler returns (null when there is none).
+using Handler = void (*)(const wchar_t* text);
 
 struct EventBinding {
   int event = -1;
@@ -64,15 +64,19 @@ class Form final : public EventSink {
   // of the tab order. False, with nothing left behind, when a window could not be created.
   bool Build(HINSTANCE instance);
 
+  // A control's text. Labels, buttons and the window hold ANSI (GBK) texts; the edit box holds UTF-16, so
+  // that it can show any path. Each form converts to the other where asked for it.
   std::string ReadText(int object) const;
+  std::wstring ReadWideText(int object) const;
   void WriteText(int object, const char* text);
+  void WriteWideText(int object, const wchar_t* text);
   void SetDisabled(int object, bool disabled);
   bool IsDisabled(int object) const;
   HWND WindowHandle() const { return controls_[0].window; }
   HWND ControlWindow(int object) const;
   DropTarget* DropTargetOf(int object) const;
 
-  void DeliverEvent(Identity from, int event, const char* text) override;
+  void DeliverEvent(Identity from, int event, const wchar_t* text) override;
   void NoteDestroyed(Identity who) override;
 
   // The objects that can take the focus now, in the order Tab visits them.
@@ -84,7 +88,8 @@ class Form final : public EventSink {
  private:
   struct Control {
     HWND window = nullptr;
-    std::string text;  // the whole text, also where the platform control shows less
+    std::string text;       // the whole text, also where the platform control shows less
+    std::wstring wideText;  // the text of a control that holds UTF-16 (the edit box)
     bool disabled = false;
     DropTarget* dropTarget = nullptr;  // owned by its own window
   };

@@ -7,7 +7,6 @@
 #include "fatal_error.h"
 #include "skin_deploy.h"
 #include "web_page.h"
-#include "wide_text_win.h"
 
 namespace {
 
@@ -19,21 +18,21 @@ constexpr FontSetting kDefaultFont = {nullptr, 0, 0};
 constexpr ControlRecord kMainWindowDescription[8] = {
   // kind              name         place                 visible disabled tabStop tab  text
   {Kind::Window,     "MainWindow", {0, 0, 353, 187},      true,  false,   false,  0,   kMainWindowCaption, kDefaultFont,
-   {{kCreated, [](const char*) { PrepareMainWindow(); }}, {kDestroying, [](const char*) { OpenPortalPage(); }}}},
+   {{kCreated, [](const wchar_t*) { PrepareMainWindow(); }}, {kDestroying, [](const wchar_t*) { OpenPortalPage(); }}}},
   {Kind::Label,      "标签2",      {0, 32, 360, 32},      true,  false,   false,  0,   "使用方法：把要提取的文件图标拖到软件内即可", kDefaultFont,
    {}},
   {Kind::Button,     "按钮3",      {64, 120, 96, 24},     true,  false,   true,   0,   "订阅更多软件", kDefaultFont,
-   {{kClicked, [](const char*) { OpenSubscriptionPage(); }}}},
+   {{kClicked, [](const wchar_t*) { OpenSubscriptionPage(); }}}},
   {Kind::Label,      "标签1",      {0, 0, 352, 40},       true,  false,   false,  0,   "提取的文件名必需为exe.dll.icl.ico 格式\r\n",
    {"宋体", 14, FW_NORMAL}, {}},
   {Kind::DropTarget, "拖放对象1",  {0, 104, 40, 32},      false, false,   false,  0,   "", kDefaultFont,
    {{kFilesDropped, ShowDroppedPath}}},
   {Kind::Button,     "按钮2",      {264, 120, 80, 24},    true,  false,   true,   0,   "删除", kDefaultFont,
-   {{kClicked, [](const char*) { DeleteFromRunDirectory(); }}}},
+   {{kClicked, [](const wchar_t*) { DeleteFromRunDirectory(); }}}},
   {Kind::Button,     "按钮1",      {168, 120, 80, 24},    true,  true,    true,   0,   "提取", kDefaultFont,
-   {{kClicked, [](const char*) { ExtractFromSourceBox(); }}}},
+   {{kClicked, [](const wchar_t*) { ExtractFromSourceBox(); }}}},
   {Kind::EditBox,    "编辑框1",    {0, 64, 344, 32},      true,  false,   true,   0,   "", kDefaultFont,
-   {{kTextChanged, [](const char*) { EnableExtract(); }}}},
+   {{kTextChanged, [](const wchar_t*) { EnableExtract(); }}}},
 };
 // clang-format on
 
@@ -53,10 +52,10 @@ void OpenPortalPage() { OpenWebPage(kPortalAddress); }
 void OpenSubscriptionPage() { OpenWebPage(kSubscriptionAddress); }
 
 // The box is read once: the batch pumps no messages, so nothing can change it meanwhile.
-void ExtractFromSourceBox() { ExtractAllIcons(WideFromAnsi(MainWindow().ReadText(kSourceBox).c_str()), RunDirectory()); }
+void ExtractFromSourceBox() { ExtractAllIcons(MainWindow().ReadWideText(kSourceBox), RunDirectory()); }
 
 void DeleteFromRunDirectory() { DeleteExtractedIcons(RunDirectory()); }
 
 void EnableExtract() { MainWindow().SetDisabled(kExtractButton, false); }
 
-void ShowDroppedPath(const char* text) { MainWindow().WriteText(kSourceBox, text); }
+void ShowDroppedPath(const wchar_t* text) { MainWindow().WriteWideText(kSourceBox, text); }

@@ -27,4 +27,4 @@ void OpenSubscriptionPage();
 void ExtractFromSourceBox();
 void DeleteFromRunDirectory();
 void EnableExtract();
-void ShowDroppedPath(const char* text);
+void ShowDroppedPath(const wchar_t* text);

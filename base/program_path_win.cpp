@@ -16,8 +16,3 @@ std::wstring ProgramPath() {
     path.resize(path.size() * 2);
   }
 }
-
-std::wstring DirectoryOfWidePath(const std::wstring& path) {
-  const size_t separator = path.rfind(L'\\');
-  return separator == std::wstring::npos ? std::wstring() : path.substr(0, separator);
-}

@@ -1,10 +1,7 @@
-// The program's own file and the folder that holds it, as UTF-16 paths.
+// The program's own file as a UTF-16 path.
 #pragma once
 
 #include <string>
 
 // The full path of the running program's file; never cut short, whatever its length.
 std::wstring ProgramPath();
-
-// Everything before the last backslash ("C:\tool.exe" gives "C:"); the empty text when there is none.
-std::wstring DirectoryOfWidePath(const std::wstring& path);

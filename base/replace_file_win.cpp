@@ -4,6 +4,7 @@
 
 #include <cwchar>
 
+#include "file_path_win.h"
 #include "unique_handle.h"
 
 namespace {
@@ -54,7 +55,8 @@ bool ReplaceThroughTemporary(const std::wstring& path, const uint8_t* data, size
 
 }  // namespace
 
-bool MayReplaceFile(const std::wstring& path) {
+bool MayReplaceFile(const std::wstring& name) {
+  const std::wstring path = FileSystemPath(name);
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError() == ERROR_FILE_NOT_FOUND;
   // Checked by attribute too: where the platform maps read-only to file permissions, an administrator could
@@ -65,8 +67,9 @@ bool MayReplaceFile(const std::wstring& path) {
   return static_cast<bool>(existing);
 }
 
-bool WriteWholeFile(const std::wstring& path, const uint8_t* data, size_t size, WriteDurability durability) {
-  if (path.empty()) return false;
+bool WriteWholeFile(const std::wstring& name, const uint8_t* data, size_t size, WriteDurability durability) {
+  if (name.empty()) return false;
+  const std::wstring path = FileSystemPath(name);
   if (durability == WriteDurability::Ordinary) {
     // Most outputs are new: written straight under their name, one file creation instead of two and a move.
     UniqueFile file = CreateNew(path);

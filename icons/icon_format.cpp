@@ -233,3 +233,9 @@ SourceKind SourceKindOf(const char* path) { return KindOf(path); }
 SourceKind SourceKindOf(const wchar_t* path) { return KindOf(path); }
 
 bool EndsWithIco(const char* path) { return LastThreeAre(path, "ico"); }
+
+SourceKind SourceKindOfContent(const uint8_t* data, size_t size) {
+  if (size >= 2 && data[0] == 'M' && data[1] == 'Z') return SourceKind::Module;
+  if (size >= kKindSniffSize && data[0] == 0 && data[1] == 0 && data[2] == 1 && data[3] == 0) return SourceKind::IconFile;
+  return SourceKind::None;
+}

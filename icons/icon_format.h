@@ -109,3 +109,8 @@ enum class SourceKind { None, IconFile, Module };
 SourceKind SourceKindOf(const char* path);
 SourceKind SourceKindOf(const wchar_t* path);
 bool EndsWithIco(const char* path);
+
+// The kind told by the first bytes of a file whose ending names none: an "MZ" image (PE or NE) is a module,
+// an icon-file header (reserved 0, type 1) an icon file; anything else has no kind.
+constexpr size_t kKindSniffSize = 4;
+SourceKind SourceKindOfContent(const uint8_t* data, size_t size);

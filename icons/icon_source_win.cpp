@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <new>
 
+#include "file_path_win.h"
 #include "icons_win.h"
 
 namespace {
@@ -32,12 +33,6 @@ class FileSource : public ByteSource {
  private:
   HANDLE file_;
 };
-
-uint64_t FileSizeOf(const std::wstring& path) {
-  WIN32_FILE_ATTRIBUTE_DATA data;
-  if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
-  return (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
-}
 
 uintptr_t PageSize() {
   static const uintptr_t size = [] {
@@ -108,67 +103,108 @@ BOOL CALLBACK OnIconGroup(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR param) {
   return TRUE;
 }
 
-// The whole file, read through one handle that is closed before returning. None for a file larger than
-// kMaxNeFileBytes, or one that cannot be read to the end.
-std::optional<std::vector<uint8_t>> ReadWholeFileBounded(const std::wstring& path) {
-  UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return std::nullopt;
+bool ReadAt(HANDLE file, uint64_t offset, uint8_t* into, DWORD count) {
+  LARGE_INTEGER to;
+  to.QuadPart = static_cast<LONGLONG>(offset);
+  DWORD read = 0;
+  return SetFilePointerEx(file, to, nullptr, FILE_BEGIN) && ReadFile(file, into, count, &read, nullptr) &&
+         read == count;
+}
+
+uint64_t SizeOfOpenFile(HANDLE file) {
   LARGE_INTEGER size;
-  if (!GetFileSizeEx(file.get(), &size) || size.QuadPart < 0 || static_cast<uint64_t>(size.QuadPart) > kMaxNeFileBytes)
+  return GetFileSizeEx(file, &size) && size.QuadPart >= 0 ? static_cast<uint64_t>(size.QuadPart) : 0;
+}
+
+// The whole file when it is an NE image: its headers are read first, so that a large file of another kind
+// is never read whole. None for a file larger than kMaxNeFileBytes, or one that cannot be read to the end.
+std::optional<std::vector<uint8_t>> ReadNeFile(HANDLE file) {
+  const uint64_t size = SizeOfOpenFile(file);
+  uint8_t header[kMzHeaderSize];
+  uint8_t signature[2];
+  if (size < sizeof header || size > kMaxNeFileBytes || !ReadAt(file, 0, header, sizeof header)) return std::nullopt;
+  const auto newHeader = NewHeaderOffset(header, sizeof header);
+  if (!newHeader || *newHeader > size - sizeof signature || !ReadAt(file, *newHeader, signature, sizeof signature) ||
+      !IsNeSignature(signature, sizeof signature))
     return std::nullopt;
   try {
-    std::vector<uint8_t> bytes(static_cast<size_t>(size.QuadPart));
-    size_t done = 0;
-    while (done < bytes.size()) {
-      DWORD read = 0;
-      const DWORD want = static_cast<DWORD>(bytes.size() - done);
-      if (!ReadFile(file.get(), bytes.data() + done, want, &read, nullptr) || read == 0) return std::nullopt;
-      done += read;
-    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    if (!ReadAt(file, 0, bytes.data(), static_cast<DWORD>(bytes.size()))) return std::nullopt;
     return bytes;
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }
 }
 
-}  // namespace
+// The source opened for reading, when it is a file on a disk. A pipe, a console or a serial port could keep a
+// read waiting for ever and the window with it, so nothing else is opened, let alone read.
+UniqueFile OpenDiskFile(const std::wstring& path) {
+  if (path.empty() || NamesDevice(path)) return UniqueFile();
+  // Others may go on reading it meanwhile; a writer would change it under us.
+  UniqueFile file(CreateFileW(FileSystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file && GetFileType(file.get()) != FILE_TYPE_DISK) file.Reset();
+  return file;
+}
 
-std::optional<IconSet> ReadIconFile(const std::wstring& path) {
-  UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file) return std::nullopt;
-  FileSource source(file.get());
+std::optional<IconSet> ReadIconFileFrom(HANDLE file) {
+  LARGE_INTEGER start = {};
+  if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) return std::nullopt;
+  FileSource source(file);
   return ReadIconFileFrom(source);
 }
 
-IconSource::IconSource(const std::wstring& path) : path_(path) {
+}  // namespace
+
+std::optional<IconSet> ReadIconFile(const std::wstring& path) {
+  UniqueFile file = OpenDiskFile(path);
+  if (!file) return std::nullopt;
+  return ReadIconFileFrom(file.get());
+}
+
+IconSource::IconSource(const std::wstring& path) {
   kind_ = path.empty() ? SourceKind::None : SourceKindOf(path.c_str());
+  // An icon file counts as one icon, whether or not it can be read.
+  iconFileCounted_ = kind_ == SourceKind::IconFile;
+  UniqueFile file = OpenDiskFile(path);
+  if (!file) return;
+  if (kind_ == SourceKind::None) {
+    // An ending that names no kind: the first bytes decide.
+    uint8_t first[kKindSniffSize] = {};
+    const DWORD have = static_cast<DWORD>(std::min<uint64_t>(SizeOfOpenFile(file.get()), sizeof first));
+    if (have > 0 && ReadAt(file.get(), 0, first, have)) kind_ = SourceKindOfContent(first, have);
+    iconFileCounted_ = kind_ == SourceKind::IconFile;
+  }
   switch (kind_) {
     case SourceKind::IconFile:
       // Read whole now: the file may also be the output, and is then closed before it is written.
-      iconFile_ = ReadIconFile(path);
-      iconFileCounted_ = true;
+      iconFile_ = ReadIconFileFrom(file.get());
       break;
     case SourceKind::Module:
-      OpenModule();
+      OpenModule(FileSystemPath(path), file.get());
       break;
     case SourceKind::None:
       break;
   }
 }
 
-void IconSource::OpenModule() {
-  module_.Reset(LoadLibraryExW(path_.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+void IconSource::OpenModule(const std::wstring& path, HANDLE file) {
+  module_.Reset(LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+  if (!module_ && path.size() >= MAX_PATH) {
+    // The loader may refuse a long path even in its \\?\ form; the short form names the same file.
+    const std::wstring shortForm = ShortFormOf(path);
+    if (!shortForm.empty()) module_.Reset(LoadLibraryExW(shortForm.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+  }
   if (module_) {
-    moduleFileSize_ = FileSizeOf(path_);
+    moduleFileSize_ = SizeOfOpenFile(file);
     if (!EnumResourceNamesW(module_.get(), WideType(RT_GROUP_ICON), OnIconGroup,
                             reinterpret_cast<LONG_PTR>(&groups_)))
       groups_.clear();  // also the answer for a module without icon groups
     return;
   }
   // The loader refuses 16-bit NE modules; those are read through their own resource table instead.
-  auto bytes = ReadWholeFileBounded(path_);
-  if (!bytes || !IsNeImage(bytes->data(), bytes->size())) return;
+  auto bytes = ReadNeFile(file);
+  if (!bytes) return;
   try {
     ne_.emplace();
     ne_->bytes = std::move(*bytes);

@@ -12,7 +12,7 @@
 #include "ne_resources.h"
 #include "unique_handle.h"
 
-// Reads a whole icon file.
+// Reads a whole icon file, when it is a file on a disk; others may read it meanwhile.
 std::optional<IconSet> ReadIconFile(const std::wstring& path);
 
 // Writes the set as an icon file in one write. The file takes the name only when every byte was written;
@@ -23,8 +23,8 @@ bool WriteIconFile(const IconSet& set, const std::wstring& path);
 // data with its icon groups listed, or a 16-bit module (which the loader refuses) read whole.
 class IconSource {
  public:
-  // The kind comes from the path's last three letters; a source of no kind, or one that cannot be opened,
-  // holds no group.
+  // The kind comes from the path's last three letters or, where they name none, from the file's first bytes.
+  // Only files on a disk are read; a source of no kind, or one that cannot be opened, holds no group.
   explicit IconSource(const std::wstring& path);
   IconSource(const IconSource&) = delete;
   IconSource& operator=(const IconSource&) = delete;
@@ -41,10 +41,9 @@ class IconSource {
     NeIconResources resources;
   };
 
-  void OpenModule();
+  void OpenModule(const std::wstring& path, HANDLE file);
   std::optional<IconSet> ReadModuleGroup(const GroupName& name) const;
 
-  std::wstring path_;
   SourceKind kind_ = SourceKind::None;
   std::optional<IconSet> iconFile_;  // an icon file, read whole when opened
   bool iconFileCounted_ = false;

@@ -16,16 +16,27 @@ constexpr uint16_t kTypeIcon = kIntegerFlag | 3;
 // Offsets and lengths are 16-bit counts of 2^shift bytes; past this no file could hold them.
 constexpr uint16_t kMaxAlignShift = 31;
 
-// Where the NE header starts, when the MZ header points to one.
-std::optional<size_t> NeHeaderOffset(const uint8_t* data, size_t size) {
+}  // namespace
+
+std::optional<uint32_t> NewHeaderOffset(const uint8_t* data, size_t size) {
   ByteReader reader(data, size);
   const uint8_t m = reader.U8(), z = reader.U8();
   reader.Seek(kMzNewHeaderField);
   const uint32_t offset = reader.U32();
   if (!reader.ok() || m != 'M' || z != 'Z') return std::nullopt;
-  if (offset > size || 2 > size - offset) return std::nullopt;
-  if (data[offset] != 'N' || data[offset + 1] != 'E') return std::nullopt;
   return offset;
+}
+
+bool IsNeSignature(const uint8_t* data, size_t size) { return size >= 2 && data[0] == 'N' && data[1] == 'E'; }
+
+namespace {
+
+// Where the NE header starts, when the MZ header points to one.
+std::optional<size_t> NeHeaderOffset(const uint8_t* data, size_t size) {
+  const auto offset = NewHeaderOffset(data, size);
+  if (!offset || *offset > size || 2 > size - *offset) return std::nullopt;
+  if (!IsNeSignature(data + *offset, 2)) return std::nullopt;
+  return *offset;
 }
 
 // A counted name, relative to the start of the resource table.

@@ -28,6 +28,16 @@ struct NeIconResources {
   uint64_t alignment = 1;          // bytes per alignment unit
 };
 
+// The bytes of an MZ header that tell where its new header starts.
+constexpr size_t kMzHeaderSize = 64;
+
+// Where the new header of an image starts, read from the first bytes of its file (at least kMzHeaderSize of
+// them): none unless they start with "MZ".
+std::optional<uint32_t> NewHeaderOffset(const uint8_t* data, size_t size);
+
+// True when two bytes are the signature of an NE header.
+bool IsNeSignature(const uint8_t* data, size_t size);
+
 // True when the bytes start with an "MZ" header whose new-header offset points to an "NE" signature.
 bool IsNeImage(const uint8_t* data, size_t size);
 

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "embedded_assets.h"
+#include "file_path_win.h"
 #include "replace_file_win.h"
 #include "unique_handle.h"
 
@@ -23,7 +24,7 @@ struct Binding {
 } gBinding;
 
 std::wstring LibraryPathIn(const std::wstring& directory) {
-  return directory + L"\\" + std::wstring(kSkinLibraryName, kSkinLibraryName + sizeof kSkinLibraryName - 1);
+  return FileSystemPath(directory + L"\\" + std::wstring(kSkinLibraryName, kSkinLibraryName + sizeof kSkinLibraryName - 1));
 }
 
 bool EntryExists(const std::wstring& path) {

@@ -38,6 +38,24 @@ inline std::vector<uint8_t> FileListBlock(const std::vector<std::string>& names,
   return block;
 }
 
+// A UTF-16 DROPFILES block holding names of any script.
+inline std::vector<uint8_t> WideFileListBlock(const std::vector<std::wstring>& names) {
+  std::vector<uint8_t> block(sizeof(DROPFILES), 0);
+  DROPFILES header = {};
+  header.pFiles = sizeof(DROPFILES);
+  header.fWide = TRUE;
+  memcpy(block.data(), &header, sizeof header);
+  for (const std::wstring& name : names) {
+    for (wchar_t c : name) {
+      block.push_back(static_cast<uint8_t>(c));
+      block.push_back(static_cast<uint8_t>(c >> 8));
+    }
+    block.insert(block.end(), 2, 0);
+  }
+  block.insert(block.end(), 2, 0);
+  return block;
+}
+
 inline std::vector<uint8_t> TextBlock(const std::string& text) {
   std::vector<uint8_t> block(text.begin(), text.end());
   block.push_back(0);

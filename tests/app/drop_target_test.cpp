@@ -5,6 +5,7 @@
 
 #include "app_test_support.h"
 #include "main_window.h"
+#include "win_test_support.h"
 
 namespace {
 
@@ -18,8 +19,8 @@ struct Raised {
 
 class RecordingSink final : public EventSink {
  public:
-  void DeliverEvent(Identity from, int event, const char* text) override {
-    raised.push_back({from, event, text ? text : "(null)"});
+  void DeliverEvent(Identity from, int event, const wchar_t* text) override {
+    raised.push_back({from, event, text ? AnsiOf(text) : "(null)"});
   }
   void NoteDestroyed(Identity who) override { destroyed.push_back(who); }
   std::vector<Raised> raised;

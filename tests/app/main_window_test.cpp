@@ -152,6 +152,36 @@ TEST_F(MainWindowTest, DroppedPathFillsTheEditBoxAndEnablesExtraction) {
   }
 }
 
+TEST_F(MainWindowTest, DroppedNamesOfAnyScriptAndLengthReachTheEditBoxWhole) {
+  DropTarget* target = MainWindow().DropTargetOf(kFileDrop);
+  ASSERT_TRUE(target);
+  const std::wstring hangul = L"C:\\\uD55C\uAD6D\uC5B4 \u00F1\\\U0001F600.ico";  // none of it is GBK
+  const std::wstring longName = L"C:\\" + std::wstring(300, L'\u00E9') + L".dll";
+  struct Case {
+    const char* what;
+    std::vector<std::wstring> names;
+    std::wstring text;
+  };
+  const Case cases[] = {
+      {"a name outside the ANSI code page", {hangul}, hangul},
+      {"a name longer than MAX_PATH", {longName}, longName},
+      {"several", {hangul, L"C:\\b.dll"}, hangul + L"\r\nC:\\b.dll\r\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TestDataObject data;
+    data.Offer(CF_HDROP, WideFileListBlock(c.names));
+    DWORD effect = DROPEFFECT_COPY;
+    target->DragEnter(&data, 0, {5, 5}, &effect);
+    EXPECT_EQ(target->Drop(&data, 0, {5, 5}, &effect), E_FAIL);
+    EXPECT_EQ(MainWindow().ReadWideText(kSourceBox), c.text);
+    HWND edit = GetDlgItem(window_, kSourceBoxId);
+    std::wstring shown(static_cast<size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
+    shown.resize(static_cast<size_t>(GetWindowTextW(edit, &shown[0], static_cast<int>(shown.size()))));
+    EXPECT_EQ(shown, c.text) << "the box shows the name itself, not question marks";
+  }
+}
+
 TEST_F(MainWindowTest, SubscriptionButtonOpensItsPageAndClosingOpensThePortal) {
   SendMessageA(GetDlgItem(window_, kSubscribeButtonId), BM_CLICK, 0, 0);
   ASSERT_EQ(seams_.shellCalls.size(), 1u);
@@ -267,7 +297,7 @@ struct Counts {
 Counts gCounts;
 Form* gForm = nullptr;
 
-void CountCreated(const char*) {
+void CountCreated(const wchar_t*) {
   ++gCounts.created;
   gCounts.controlsExistedAtCreated = gForm->ControlWindow(1) && gForm->ControlWindow(2) && gForm->ControlWindow(3);
   gCounts.windowHiddenAtCreated = !IsWindowVisible(gForm->WindowHandle());
@@ -278,9 +308,9 @@ constexpr FontSetting kGuiFont = {nullptr, 0, 0};
 constexpr ControlRecord kTestDescription[] = {
     {Kind::Window, "w", {0, 0, 200, 150}, true, false, false, 0, "test", kGuiFont, {{kCreated, CountCreated}}},
     {Kind::EditBox, "e", {0, 0, 100, 20}, true, false, true, 0, "", kGuiFont,
-     {{kTextChanged, [](const char*) { ++gCounts.textChanged; }}}},
+     {{kTextChanged, [](const wchar_t*) { ++gCounts.textChanged; }}}},
     {Kind::Button, "b", {0, 30, 100, 20}, true, false, true, 0, "b", kGuiFont,
-     {{kClicked, [](const char*) { ++gCounts.clicked; }}}},
+     {{kClicked, [](const wchar_t*) { ++gCounts.clicked; }}}},
     {Kind::Label, "l", {0, 60, 100, 20}, true, false, false, 0, "label\r\n", kGuiFont, {}},
 };
 

@@ -48,7 +48,8 @@ class DataObject : public RefCounted<IDataObject> {
  public:
   explicit DataObject(const DragPayload& payload) {
     if (payload.offerText) Offer(CF_TEXT, std::vector<char>(payload.text.c_str(), payload.text.c_str() + payload.text.size() + 1));
-    if (payload.offerFiles) Offer(CF_HDROP, FileListBytes(payload.files));
+    if (payload.offerFiles)
+      Offer(CF_HDROP, payload.wideFiles.empty() ? FileListBytes(payload.files) : WideFileListBytes(payload.wideFiles));
   }
 
   HRESULT STDMETHODCALLTYPE GetData(FORMATETC* wanted, STGMEDIUM* medium) override {
@@ -104,6 +105,21 @@ class DataObject : public RefCounted<IDataObject> {
     for (const std::string& f : files) bytes.insert(bytes.end(), f.c_str(), f.c_str() + f.size() + 1);
     bytes.push_back('\0');
     if (files.empty()) bytes.push_back('\0');
+    return bytes;
+  }
+
+  // The same with UTF-16 names, as the shell hands over names of any script.
+  static std::vector<char> WideFileListBytes(const std::vector<std::wstring>& files) {
+    DROPFILES header = {};
+    header.pFiles = sizeof(DROPFILES);
+    header.fWide = TRUE;
+    std::vector<char> bytes(sizeof(header));
+    std::memcpy(bytes.data(), &header, sizeof(header));
+    for (const std::wstring& f : files) {
+      const char* raw = reinterpret_cast<const char*>(f.c_str());
+      bytes.insert(bytes.end(), raw, raw + (f.size() + 1) * sizeof(wchar_t));
+    }
+    bytes.insert(bytes.end(), sizeof(wchar_t), '\0');
     return bytes;
   }
 

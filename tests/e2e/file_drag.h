@@ -13,6 +13,7 @@ struct DragPayload {
   std::vector<std::string> files;  // CF_HDROP, in this order; may be empty
   bool offerText = false;
   std::string text;  // CF_TEXT
+  std::vector<std::wstring> wideFiles;  // when given, the file list holds these names, as UTF-16
 };
 
 struct DragOutcome {

@@ -27,11 +27,13 @@ inline std::string ClassOf(HWND window) {
 class ProgramTest : public testing::Test {
  protected:
   void SetUp() override {
-    program_.emplace(scratch_.path(), ProgramName());
+    program_.emplace(ProgramFolder(), Wide(ProgramName()));
     StartProgram();
   }
   // The name the program's copy is given in its folder.
   virtual std::string ProgramName() const { return "ZartivICO.exe"; }
+  // The folder the program's copy lies in, where its icon files go.
+  virtual std::wstring ProgramFolder() const { return Wide(scratch_.path()); }
 
   void TearDown() override {
     // A box left open by a failed check would swallow the close request; the destructor then ends the process.
@@ -56,6 +58,7 @@ class ProgramTest : public testing::Test {
   HWND Control(int id) const { return GetDlgItem(window_, id); }
   bool IsEnabled(int id) const { return IsWindowEnabled(Control(id)) != FALSE; }
   std::string EditText() const { return WindowText(Control(kSourceBoxId)); }
+  std::wstring EditWideText() const { return WideWindowText(Control(kSourceBoxId)); }
 
   HWND FocusedWindow() const {
     GUITHREADINFO info = {};
@@ -74,6 +77,11 @@ class ProgramTest : public testing::Test {
   DragOutcome DropFiles(const std::vector<std::string>& files) {
     DragPayload payload;
     payload.files = files;
+    return Drop(payload);
+  }
+  DragOutcome DropWideFiles(const std::vector<std::wstring>& files) {
+    DragPayload payload;
+    payload.wideFiles = files;
     return Drop(payload);
   }
 

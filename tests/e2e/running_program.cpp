@@ -5,13 +5,17 @@
 
 #include "polling.h"
 #include "test_paths.h"
+#include "win_test_support.h"
 #include "window_names.h"
 
 std::string ProgramUnderTest() { return WindowsPath(ZARTIV_PROGRAM_PATH); }
 
 RunningProgram::RunningProgram(const std::string& folder, const std::string& exeName)
-    : exePath_(folder + "\\" + exeName) {
-  CopyFileA(ProgramUnderTest().c_str(), exePath_.c_str(), FALSE);
+    : RunningProgram(Wide(folder), Wide(exeName)) {}
+
+RunningProgram::RunningProgram(const std::wstring& folder, const std::wstring& exeName)
+    : exePath_(AnsiOf(folder + L"\\" + exeName)), widePath_(folder + L"\\" + exeName) {
+  CopyFileW(Wide(ProgramUnderTest()).c_str(), widePath_.c_str(), FALSE);
 }
 
 RunningProgram::~RunningProgram() {
@@ -34,13 +38,13 @@ bool RunningProgram::Start(const std::vector<std::string>& extraEnvironment) {
   for (const std::string& entry : extraEnvironment) environment.insert(environment.end(), entry.c_str(), entry.c_str() + entry.size() + 1);
   environment.push_back('\0');
   // Started from another folder than its own: the program must find its run directory by itself.
-  char startFolder[MAX_PATH] = {};
-  GetTempPathA(MAX_PATH, startFolder);
-  STARTUPINFOA startup = {};
+  wchar_t startFolder[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, startFolder);
+  STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
-  std::vector<char> commandLine(exePath_.begin(), exePath_.end());
-  commandLine.push_back('\0');
-  if (!CreateProcessA(exePath_.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
+  std::vector<wchar_t> commandLine(widePath_.begin(), widePath_.end());
+  commandLine.push_back(L'\0');
+  if (!CreateProcessW(widePath_.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
                       environment.data(), startFolder, &startup, &info_))
     return false;
   // Should the test itself be killed (a CTest timeout), closing its last handle to the job ends the program too.
@@ -112,5 +116,16 @@ std::string WindowText(HWND window) {
   DWORD_PTR copied = 0;
   SendMessageTimeoutA(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]), SMTO_ABORTIFHUNG, 5000, &copied);
   text.resize(copied);
+  return text;
+}
+
+std::wstring WideWindowText(HWND window) {
+  DWORD_PTR length = 0;
+  if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length)) return std::wstring();
+  std::wstring text(static_cast<size_t>(length) + 1, L'\0');
+  DWORD_PTR copied = 0;
+  SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(&text[0]), SMTO_ABORTIFHUNG, 5000,
+                      &copied);
+  text.resize(static_cast<size_t>(copied));
   return text;
 }

@@ -14,6 +14,8 @@ class RunningProgram {
   // Copies the program into the folder under the given name, so that the icon files it writes beside
   // itself land there.
   explicit RunningProgram(const std::string& folder, const std::string& exeName = "ZartivICO.exe");
+  // The same for a folder or a name that the ANSI code page cannot spell.
+  RunningProgram(const std::wstring& folder, const std::wstring& exeName);
   // A program still running at the end of a test is ended: no test leaves a process behind.
   ~RunningProgram();
   RunningProgram(const RunningProgram&) = delete;
@@ -32,13 +34,17 @@ class RunningProgram {
   const std::string& exePath() const { return exePath_; }
 
  private:
-  std::string exePath_;
+  std::string exePath_;    // in the ANSI code page, for the tests that name it so
+  std::wstring widePath_;  // what the program is started from
   PROCESS_INFORMATION info_ = {};
   HANDLE job_ = nullptr;
 };
 
 // The visible top-level window of the process with the given class, or null.
 HWND FindTopLevelWindow(DWORD processId, const char* className, const char* caption = nullptr);
+
+// The text that a UTF-16 window of another process holds, whole.
+std::wstring WideWindowText(HWND window);
 
 // The text that a window of another process holds. GetWindowTextA would give only the text the window was
 // created with, so the window is asked with WM_GETTEXT.

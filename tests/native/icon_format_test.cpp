@@ -326,3 +326,25 @@ TEST(SourceKind, IsToldByTheLastThreeBytes) {
 }
 
 }  // namespace
+
+TEST(SourceKindOfContent, FirstBytesOfModulesAndIconFiles) {
+  struct Case {
+    const char* what;
+    Bytes first;
+    SourceKind kind;
+  };
+  const Case cases[] = {
+      {"MZ image", {'M', 'Z', 0x90, 0}, SourceKind::Module},
+      {"MZ alone", {'M', 'Z'}, SourceKind::Module},
+      {"icon file header", {0, 0, 1, 0}, SourceKind::IconFile},
+      {"cursor file header", {0, 0, 2, 0}, SourceKind::None},
+      {"icon header cut short", {0, 0, 1}, SourceKind::None},
+      {"lower-case mz", {'m', 'z', 0, 0}, SourceKind::None},
+      {"PNG", {0x89, 'P', 'N', 'G'}, SourceKind::None},
+      {"nothing", {}, SourceKind::None},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(SourceKindOfContent(c.first.data(), c.first.size()), c.kind);
+  }
+}

@@ -8,6 +8,7 @@
 
 #include "embedded_assets.h"
 #include "program_path_win.h"
+#include "run_directory.h"
 #include "replace_file_win.h"
 #include "skin_deploy.h"
 #include "win_test_support.h"
@@ -20,7 +21,7 @@ std::vector<uint8_t> EngineImage() {
 }
 
 // This test program's folder, where the recording library lies, as the program's run directory.
-std::string OwnFolder() { return AnsiOf(DirectoryOfWidePath(ProgramPath())); }
+std::string OwnFolder() { return AnsiOf(DirectoryOfPath(ProgramPath())); }
 
 TEST(DeploySkinEngine, FirstRunWritesTheEmbeddedLibraryHiddenAndLaterRunsLeaveItAlone) {
   ScratchDir dir;

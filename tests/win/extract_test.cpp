@@ -199,16 +199,32 @@ TEST(ExtractFromIconFile, UnreadableIconFilesCountOneAndWriteNothing) {
   EXPECT_EQ(ReadWholeFile(output), (Bytes{7, 7, 7}));
 }
 
-TEST(ExtractFromIconFile, AnIconFileHeldOpenByAnotherProgramCannotBeRead) {
+TEST(ExtractFromIconFile, AnIconFileOpenElsewhereIsReadWhenItsReadingIsShared) {
   ScratchDir out;
-  const std::string source = out / "held.ico", output = out / "1.ico";
+  const std::string source = out / "held.ico";
   ASSERT_TRUE(WriteWholeFile(source, MakeIco({MakeDib(16, 16, 4)})));
-  HANDLE held = CreateFileA(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  ASSERT_NE(held, INVALID_HANDLE_VALUE);
-  EXPECT_FALSE(ReadIconFile(Wide(source))) << "the reader asks for sole access";
-  EXPECT_EQ(ExtractIconToFile(source.c_str(), 0, output.c_str(), 1), 1);
-  EXPECT_FALSE(FileExists(output));
-  CloseHandle(held);
+  struct Case {
+    const char* what;
+    DWORD access, sharing;
+    bool readable;
+  };
+  const Case cases[] = {
+      {"another reader that shares reading", GENERIC_READ, FILE_SHARE_READ, true},
+      {"another reader that shares everything", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, true},
+      {"a reader that shares nothing", GENERIC_READ, 0, false},
+      {"a writer, which could change it under us", GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string output = out / "1.ico";
+    DeleteFileA(output.c_str());
+    HANDLE held = CreateFileA(source.c_str(), c.access, c.sharing, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(ReadIconFile(Wide(source)).has_value(), c.readable);
+    EXPECT_EQ(ExtractIconToFile(source.c_str(), 0, output.c_str(), 1), 1);
+    EXPECT_EQ(FileExists(output), c.readable);
+    CloseHandle(held);
+  }
   EXPECT_TRUE(ReadIconFile(Wide(source)));
 }
 

@@ -1,0 +1,189 @@
+// A source as users have them: any ending, any script, any length, and names that are no files at all.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "icon_builders.h"
+#include "icons_win.h"
+#include "win_test_support.h"
+
+namespace {
+
+std::vector<uint8_t> ReadWide(const std::wstring& path) {
+  std::vector<uint8_t> bytes;
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return bytes;
+  bytes.resize(GetFileSize(file, nullptr));
+  DWORD read = 0;
+  if (!bytes.empty()) ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+  bytes.resize(read);
+  CloseHandle(file);
+  return bytes;
+}
+
+bool WriteWide(const std::wstring& path, const std::vector<uint8_t>& bytes) {
+  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                  written == bytes.size();
+  CloseHandle(file);
+  return ok;
+}
+
+TEST(IconSourceKind, EndingsDecideAndContentDecidesWhereTheEndingNamesNoKind) {
+  const Bytes module = ReadWholeFile(TestData("groups.dll"));  // three groups
+  const Bytes icon = MakeIco({MakeDib(16, 16, 4)});
+  const Bytes text = {'h', 'e', 'l', 'l', 'o'};
+  ASSERT_FALSE(module.empty());
+  struct Case {
+    const char* ending;
+    const Bytes* content;
+    int groups;
+    bool readable;
+  };
+  const Case cases[] = {
+      // The four endings keep their meaning whatever the file holds.
+      {".dll", &module, 3, true}, {".EXE", &module, 3, true}, {".icl", &icon, 0, false}, {".dll", &text, 0, false},
+      {".ico", &icon, 1, true}, {".Ico", &module, 1, false}, {".ico", &text, 1, false},
+      // Any other ending, or none: the first bytes decide.
+      {".mun", &module, 3, true}, {".cpl", &module, 3, true}, {".ocx", &module, 3, true}, {".scr", &module, 3, true},
+      {".cur", &icon, 1, true}, {".bin", &icon, 1, true}, {"", &module, 3, true}, {"", &icon, 1, true},
+      {".txt", &text, 0, false}, {".mun", &text, 0, false}, {"", &text, 0, false},
+  };
+  ScratchDir dir;
+  int n = 0;
+  for (const Case& c : cases) {
+    const std::string path = dir / ("source" + std::to_string(++n) + c.ending);
+    SCOPED_TRACE(path);
+    ASSERT_TRUE(WriteWholeFile(path, *c.content));
+    const IconSource source(Wide(path));
+    EXPECT_EQ(source.GroupCount(), c.groups);
+    EXPECT_EQ(source.ReadGroup(1).has_value(), c.readable);
+  }
+}
+
+TEST(IconSourceKind, ResourceOnlyModulesUnderEndingsThatNameNoKind) {
+  ScratchDir out;
+  for (const char* name : {"resources.mun", "resources.cpl"}) {
+    SCOPED_TRACE(name);
+    const IconSource source(Wide(TestData(name)));
+    ASSERT_EQ(source.GroupCount(), 3);
+    for (int n = 1; n <= 3; ++n) {
+      const std::string output = out / (std::to_string(n) + ".ico");
+      DeleteFileA(output.c_str());
+      EXPECT_EQ(SaveIconGroup(source, n, Wide(output)), ExtractWrite::Written);
+      EXPECT_EQ(ReadWholeFile(output), ReadWholeFile(TestData("expected_groups_" + std::to_string(n) + ".ico")));
+    }
+  }
+}
+
+TEST(IconSourcePaths, NamesOutsideTheAnsiCodePageAreReadAndWritten) {
+  ScratchDir dir;
+  // Hangul and ñ are not in GBK, nor is the emoji (a surrogate pair).
+  const std::wstring folder = Wide(dir.path()) + L"\\\uD55C\uAD6D\uC5B4 \u00F1 \U0001F600";
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  const Bytes icon = MakeIco({MakeDib(32, 32, 8)});
+  const std::wstring module = folder + L"\\\uD55C\uAD6D\uC5B4 \u00F1.dll";
+  const std::wstring iconFile = folder + L"\\\uD55C\uAD6D\uC5B4 \u00F1.ico";
+  ASSERT_TRUE(WriteWide(module, ReadWholeFile(TestData("groups.dll"))));
+  ASSERT_TRUE(WriteWide(iconFile, icon));
+
+  const IconSource fromModule(module);
+  EXPECT_EQ(fromModule.GroupCount(), 3);
+  EXPECT_EQ(SaveIconGroup(fromModule, 2, folder + L"\\2.ico"), ExtractWrite::Written);
+  EXPECT_EQ(ReadWide(folder + L"\\2.ico"), ReadWholeFile(TestData("expected_groups_2.ico")));
+
+  const IconSource fromIconFile(iconFile);
+  EXPECT_EQ(fromIconFile.GroupCount(), 1);
+  const std::wstring output = folder + L"\\\u00F1.ico";
+  EXPECT_EQ(SaveIconGroup(fromIconFile, 1, output), ExtractWrite::Written);
+  EXPECT_EQ(ReadWide(output), ExpectedIconFileOfBitmaps({MakeDib(32, 32, 8)}));
+}
+
+TEST(IconSourcePaths, PathsLongerThanMaxPathAreReadAndWritten) {
+  ScratchDir dir;
+  // Nested folders whose names make the paths well over MAX_PATH (260); made through the \\?\ form.
+  std::wstring folder = Wide(dir.path());
+  while (folder.size() < 300) {
+    folder += L"\\" + std::wstring(60, L'd');
+    ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr));
+  }
+  const std::wstring module = folder + L"\\groups.dll";
+  ASSERT_TRUE(WriteWide(L"\\\\?\\" + module, ReadWholeFile(TestData("groups.dll"))));
+  const IconSource source(module);
+  ASSERT_EQ(source.GroupCount(), 3);
+  EXPECT_EQ(SaveIconGroup(source, 1, folder + L"/1.ico"), ExtractWrite::Written);
+  EXPECT_EQ(ReadWide(L"\\\\?\\" + folder + L"\\1.ico"), ReadWholeFile(TestData("expected_groups_1.ico")));
+  // An existing output is replaced through a temporary name beside it, which makes it longer still.
+  EXPECT_EQ(SaveIconGroup(source, 2, folder + L"\\1.ico"), ExtractWrite::Written);
+  EXPECT_EQ(ReadWide(L"\\\\?\\" + folder + L"\\1.ico"), ReadWholeFile(TestData("expected_groups_2.ico")));
+
+  // Short enough for the plain form, but within a temporary name's length of MAX_PATH.
+  std::wstring nearLimit = Wide(dir.path()) + L"\\";
+  nearLimit += std::wstring(MAX_PATH - 8 - nearLimit.size(), L'n') + L".ico";
+  ASSERT_LT(nearLimit.size(), static_cast<size_t>(MAX_PATH));
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(SaveIconGroup(source, 3, nearLimit), ExtractWrite::Written) << "round " << round;
+    EXPECT_EQ(ReadWide(nearLimit), ReadWholeFile(TestData("expected_groups_3.ico")));
+  }
+}
+
+struct OpeningWork {
+  std::wstring path;
+  int groups = -1;
+  bool readable = false;
+};
+
+DWORD WINAPI OpenAndRead(void* param) {
+  auto& work = *static_cast<OpeningWork*>(param);
+  const IconSource source(work.path);
+  work.groups = source.GroupCount();
+  work.readable = source.ReadGroup(1).has_value();
+  return 0;
+}
+
+// Runs the opening on a thread of its own: a source that blocks must fail the test, not hang it.
+bool OpensWithoutBlocking(const std::wstring& path, int& groups, bool& readable) {
+  OpeningWork work{path};
+  HANDLE thread = CreateThread(nullptr, 0, OpenAndRead, &work, 0, nullptr);
+  if (!thread) return false;
+  const bool finished = WaitForSingleObject(thread, 20000) == WAIT_OBJECT_0;
+  if (!finished) TerminateThread(thread, 1);  // the process is about to report the failure anyway
+  CloseHandle(thread);
+  groups = work.groups;
+  readable = work.readable;
+  return finished;
+}
+
+TEST(IconSourcePaths, PipesAndDevicesAreRefusedBeforeAnyRead) {
+  // A pipe whose server never writes: reading it would wait for ever.
+  const std::wstring pipeName = L"\\\\.\\pipe\\zartiv-test-" + std::to_wstring(GetCurrentProcessId()) + L".ico";
+  HANDLE server = CreateNamedPipeW(pipeName.c_str(), PIPE_ACCESS_DUPLEX, PIPE_TYPE_BYTE, 4, 0, 0, 0, nullptr);
+  ASSERT_NE(server, INVALID_HANDLE_VALUE);
+  ScratchDir dir;
+  struct Case {
+    std::wstring path;
+    int groups;  // an icon file counts as one icon, whether or not it can be read
+  };
+  const Case cases[] = {
+      {pipeName, 1},
+      {L"\\\\.\\pipe\\zartiv-test-" + std::to_wstring(GetCurrentProcessId()) + L".dll", 0},
+      {Wide(dir / "COM1.ico"), 1},
+      {Wide(dir / "AUX.ico"), 1},
+      {Wide(dir / "con.dll"), 0},
+      {Wide(dir / "NUL"), 0},
+      {L"\\\\?\\GLOBALROOT\\Device\\Null", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(AnsiOf(c.path));
+    int groups = -1;
+    bool readable = true;
+    ASSERT_TRUE(OpensWithoutBlocking(c.path, groups, readable)) << "the source blocked";
+    EXPECT_EQ(groups, c.groups);
+    EXPECT_FALSE(readable);
+  }
+  CloseHandle(server);
+}
+
+}  // namespace
