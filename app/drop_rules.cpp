@@ -3,6 +3,7 @@
 #include <shlobj.h>
 
 #include "byte_reader.h"
+#include "wide_text_win.h"
 
 DWORD ChooseDropEffect(bool accepted, DWORD keyState, DWORD offered) {
   if (!accepted) return DROPEFFECT_NONE;
@@ -17,7 +18,7 @@ DWORD ChooseDropEffect(bool accepted, DWORD keyState, DWORD offered) {
   return DROPEFFECT_NONE;
 }
 
-std::optional<size_t> CountFileListNames(const uint8_t* block, size_t size) {
+std::optional<std::vector<std::wstring>> FileListNames(const uint8_t* block, size_t size) {
   ByteReader reader(block, size);
   const uint32_t listOffset = reader.U32();
   reader.Skip(12);  // the drop point and whether it is in the non-client area
@@ -25,18 +26,22 @@ std::optional<size_t> CountFileListNames(const uint8_t* block, size_t size) {
   if (!reader.ok() || listOffset < sizeof(DROPFILES) || listOffset >= size) return std::nullopt;
   const size_t unit = wide ? 2 : 1;
   // Names follow one another until an empty one, which must lie inside the block.
-  size_t names = 0;
-  size_t nameLength = 0;
+  std::vector<std::wstring> names;
+  size_t nameStart = listOffset;
   for (size_t at = listOffset; size - at >= unit; at += unit) {
     const bool zero = block[at] == 0 && (unit == 1 || block[at + 1] == 0);
-    if (!zero) {
-      ++nameLength;
-    } else if (nameLength == 0) {
-      return names;
+    if (!zero) continue;
+    if (at == nameStart) return names;
+    const size_t units = (at - nameStart) / unit;
+    if (wide) {
+      std::wstring name(units, L'\0');
+      for (size_t i = 0; i < units; ++i)
+        name[i] = static_cast<wchar_t>(block[nameStart + 2 * i] | (block[nameStart + 2 * i + 1] << 8));
+      names.push_back(std::move(name));
     } else {
-      ++names;
-      nameLength = 0;
+      names.push_back(WideFromAnsi(std::string(reinterpret_cast<const char*>(block + nameStart), units).c_str()));
     }
+    nameStart = at + unit;
   }
   return std::nullopt;
 }

@@ -13,10 +13,10 @@
 // The effect to show or perform for the keys held and the effects the source offers.
 DWORD ChooseDropEffect(bool accepted, DWORD keyState, DWORD offered);
 
-// The number of names in a DROPFILES block (from another process), or none when the block is not safe
-// to hand to DragQueryFileA: its list must start inside the block and end, with an empty name, before
-// the block does.
-std::optional<size_t> CountFileListNames(const uint8_t* block, size_t size);
+// The names of a DROPFILES block (from another process), as UTF-16 whichever form the list has; none when
+// the block is not a sound list: it must start inside the block and end, with an empty name, before the
+// block does. ANSI names are read in the ANSI code page.
+std::optional<std::vector<std::wstring>> FileListNames(const uint8_t* block, size_t size);
 
 // One name: the bare name. Several: each followed by CR LF, the last one too. None: the empty text.
 std::wstring JoinDroppedNames(const std::vector<std::wstring>& names);

@@ -1,7 +1,5 @@
 #include "drop_target.h"
 
-#include <shellapi.h>
-
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -55,9 +53,6 @@ DropTarget* DropTarget::Create(HINSTANCE instance, DWORD style, HWND parent, con
                                EventSink& sink) {
   auto* target = new (std::nothrow) DropTarget(identity, sink);
   if (!target) return nullptr;
-  // Without the shell's drag-image object dragging works the same, only without an image.
-  CoCreateInstance(CLSID_DragDropHelper, nullptr, CLSCTX_INPROC_SERVER, IID_IDropTargetHelper,
-                   target->dragImage_.PutVoid());
   target->parent_ = parent;
   HWND window = CreateWindowExA(0, kDropTargetClass, "", style | WS_CHILD | WS_CLIPSIBLINGS, place.left, place.top,
                                 place.width, place.height, parent,
@@ -119,6 +114,12 @@ ULONG STDMETHODCALLTYPE DropTarget::Release() {
 
 HRESULT STDMETHODCALLTYPE DropTarget::DragEnter(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect) {
   if (!effect) return E_INVALIDARG;
+  // Made at the first drag, not at start-up: it brings in the shell, which a start without a drag never needs.
+  // Without it dragging works the same, only without an image.
+  if (!dragImage_ && !dragImageTried_) {
+    dragImageTried_ = true;
+    CoCreateInstance(CLSID_DragDropHelper, nullptr, CLSCTX_INPROC_SERVER, IID_IDropTargetHelper, dragImage_.PutVoid());
+  }
   if (dragImage_) {
     POINT at = {point.x, point.y};
     dragImage_->DragEnter(registered_, data, &at, *effect);
@@ -170,26 +171,14 @@ bool DropTarget::FetchFileNames(IDataObject* data, std::wstring& text) const {
   FORMATETC wanted = HGlobalFormat(CF_HDROP);
   Medium medium;
   if (data->GetData(&wanted, &medium.medium) != S_OK || !medium.IsGlobal()) return false;
-  std::optional<size_t> listed;
+  // The block comes from another process, so it is read by our own bounds-checked reader: the platform's
+  // DragQueryFile reads past an unterminated list, and under Wine past a list that holds no name at all.
+  std::optional<std::vector<std::wstring>> names;
   {
-    // The block comes from another process: DragQueryFileW would read past an unterminated list, and
-    // Wine's reads past a list that holds no name at all, so such a list is not handed to it.
     LockedGlobal bytes(medium.medium.hGlobal);
-    if (bytes.data) listed = CountFileListNames(bytes.data, bytes.size);
+    if (bytes.data) names = FileListNames(bytes.data, bytes.size);
   }
-  if (!listed) return false;
-  std::vector<std::wstring> names;
-  if (*listed > 0) {
-    auto drop = static_cast<HDROP>(medium.medium.hGlobal);
-    const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-    names.reserve(*listed);
-    for (UINT i = 0; i < count && i < *listed; ++i) {
-      const UINT length = DragQueryFileW(drop, i, nullptr, 0);
-      std::wstring name(static_cast<size_t>(length) + 1, L'\0');
-      name.resize(std::min<size_t>(length, DragQueryFileW(drop, i, &name[0], length + 1)));
-      names.push_back(std::move(name));
-    }
-  }
-  text = JoinDroppedNames(names);
+  if (!names) return false;
+  text = JoinDroppedNames(*names);
   return true;
 }

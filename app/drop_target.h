@@ -45,6 +45,7 @@ class DropTarget final : public IDropTarget {
   ULONG references_ = 1;
   bool accepted_ = false;
   ComPtr<IDropTargetHelper> dragImage_;
+  bool dragImageTried_ = false;
   HWND registered_ = nullptr;  // the first window given to RegisterWindow; never cleared
   bool oleRegistered_ = false;
   HWND parent_ = nullptr;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Prints the extraction figures for Wine's shell32.dll (184 icon groups, 13.7 MB):
-#   our batch (numbers 1..100, in-process, each number loading the module anew) under Wine,
+#   our batch (numbers 1..100, in-process, the source opened once as the button does) under Wine,
 #   wrestool -x -t 14 (every group, its whole run), icoextract's in-process export of groups 0..99,
 # each the best of RUNS runs (default 7; this machine is shared and noisy), and the ratios.
 set -euo pipefail
@@ -21,11 +21,12 @@ trap 'rm -rf "$work"; wineserver -k 2>/dev/null || true; zartiv_stop_xvfb' EXIT
 best() { sort -n | head -n 1; }
 ms_of() { local start end; start=$(date +%s%N); "$@" >/dev/null 2>&1; end=$(date +%s%N); echo "scale=1; ($end - $start) / 1000000" | bc; }
 
-ours=(); wrestool_runs=(); icoextract_runs=(); clicks=(); starts=()
+ours=(); wrestool_runs=(); icoextract_runs=(); clicks=(); starts=(); empties=()
 for _ in $(seq "$runs"); do
   ui=$(wine build/win32/bench/bench_ui.exe "Z:$source_dll" 1 2>/dev/null | tr -d '\r')
   clicks+=("$(sed -n 's/^click_to_box_ms \([0-9.]*\).*/\1/p' <<<"$ui")")
   starts+=("$(sed -n 's/^start_to_window_ms \([0-9.]*\).*/\1/p' <<<"$ui")")
+  empties+=("$(sed -n 's/^start_to_window_ms [0-9.]* (the smallest window program: \([0-9.]*\).*/\1/p' <<<"$ui")")
   out=$(wine build/win32/bench/bench_extract.exe "Z:$source_dll" "Z:$work\\ours" 1)
   ours+=("$(sed -n 's/^batch_ms \([0-9.]*\).*/\1/p' <<<"$out")")
   rm -rf "$work/wrestool"; mkdir -p "$work/wrestool"
@@ -41,8 +42,8 @@ echo "shell32.dll, best of $runs runs:"
 echo "  ours, batch of 100 numbers in-process:   $o ms   (runs: ${ours[*]})"
 echo "  wrestool -x -t 14, whole run:            $w ms   (runs: ${wrestool_runs[*]})"
 echo "  icoextract, groups 0..99 in-process:     $i ms   (runs: ${icoextract_runs[*]})"
-echo "  ratio ours / wrestool:   $(echo "scale=2; $o / $w" | bc)   (target at most 0.40)"
-echo "  ratio ours / icoextract: $(echo "scale=2; $o / $i" | bc)"
+echo "  ratio ours / wrestool:   $(echo "scale=2; $o / $w" | bc)"
+echo "  ratio ours / icoextract: $(echo "scale=2; $o / $i" | bc)   (target at most 0.60)"
 echo "where the time goes (in-process, best of 5):"
 grep -E 'without_writing|module_loads|file_creates|peak' <<<"$details" | sed 's/^/  /'
 ne=$(wine build/win32/bench/bench_extract.exe --ne 300 "Z:$work\\ne" "$runs")
@@ -51,6 +52,10 @@ grep -E 'groups|batch_ms|peak' <<<"$ne" | sed 's/^/  /'
 c=$(printf '%s\n' "${clicks[@]}" | best)
 echo "the program under Wine, best of $runs runs:"
 echo "  click on 提取 to its box (100 files):    $c ms   (runs: ${clicks[*]})"
-echo "  ratio click-to-box / wrestool: $(echo "scale=2; $c / $w" | bc)   (target at most 0.40)"
-echo "  start of the process to the window:     $(printf '%s\n' "${starts[@]}" | best) ms   (runs: ${starts[*]})"
+echo "  ratio click-to-box / wrestool: $(echo "scale=2; $c / $w" | bc)   (target at most 0.20, aim 0.15)"
+s=$(printf '%s\n' "${starts[@]}" | best)
+e=$(printf '%s\n' "${empties[@]}" | best)
+echo "  start of the process to the window:     $s ms   (runs: ${starts[*]})"
+echo "  the smallest window program, the same:  $e ms   (runs: ${empties[*]})"
+echo "  ratio start / smallest window program: $(echo "scale=2; $s / $e" | bc)   (target at most 1.30)"
 wine build/win32/bench/bench_ui.exe "Z:$source_dll" 3 2>/dev/null | tr -d '\r' | iconv -f gbk -t utf-8 -c | sed 's/^/  /'

@@ -143,14 +143,14 @@ class SeamRecorder {
     INT show;
   };
 
-  SeamRecorder() {
+  SeamRecorder() : messageBox_(gMessageBoxA), shellExecute_(gShellExecuteA) {
     current_ = this;
     gMessageBoxA = &RecordBox;
     gShellExecuteA = &RecordShell;
   }
   ~SeamRecorder() {
-    gMessageBoxA = &MessageBoxA;
-    gShellExecuteA = &ShellExecuteA;
+    gMessageBoxA = messageBox_;
+    gShellExecuteA = shellExecute_;
     current_ = nullptr;
   }
   SeamRecorder(const SeamRecorder&) = delete;
@@ -170,6 +170,8 @@ class SeamRecorder {
         {owner, verb ? verb : "(null)", file ? file : "(null)", parameters != nullptr, directory != nullptr, show});
     return reinterpret_cast<HINSTANCE>(static_cast<INT_PTR>(42));
   }
+  decltype(gMessageBoxA) messageBox_;
+  decltype(gShellExecuteA) shellExecute_;
   static inline SeamRecorder* current_ = nullptr;
 };
 
