@@ -46,6 +46,42 @@ inline bool WriteWholeFile(const std::string& path, const std::vector<uint8_t>& 
   return static_cast<bool>(out);
 }
 
+// The same for paths of any script or length (given whole; the \\?\ form is added here).
+inline std::wstring LongForm(const std::wstring& path) {
+  return path.compare(0, 4, L"\\\\?\\") == 0 ? path : L"\\\\?\\" + path;
+}
+
+inline std::vector<uint8_t> ReadWholeFile(const std::wstring& path) {
+  std::vector<uint8_t> bytes;
+  HANDLE file = CreateFileW(LongForm(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return bytes;
+  bytes.resize(GetFileSize(file, nullptr));
+  DWORD read = 0;
+  if (!bytes.empty()) ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
+  bytes.resize(read);
+  CloseHandle(file);
+  return bytes;
+}
+
+inline bool WriteWholeFile(const std::wstring& path, const std::vector<uint8_t>& bytes) {
+  HANDLE file = CreateFileW(LongForm(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  DWORD written = 0;
+  const bool ok =
+      WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) && written == bytes.size();
+  CloseHandle(file);
+  return ok;
+}
+
+// Nested folders under base, of names of the given character, until the path is at least length long.
+inline std::wstring MakeDeepFolder(std::wstring folder, size_t length, wchar_t character) {
+  while (folder.size() < length) {
+    folder += L"\\" + std::wstring(50, character);
+    if (!CreateDirectoryW(LongForm(folder).c_str(), nullptr)) return std::wstring();
+  }
+  return folder;
+}
+
 // A file's attributes but the archive bit, which Wine reports on every file whatever was set.
 inline DWORD DosAttributes(const std::string& path) {
   return GetFileAttributesA(path.c_str()) & ~static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE);

@@ -32,13 +32,13 @@ TEST_F(FileDropTest, DroppedFileListsFillTheEditBoxAndEnableExtracting) {
   const DropCase cases[] = {
       {"text alone is refused", textOnly, false, "", false},
       {"a list without names empties the box and still enables", DragPayload{}, true, "", true},
-      {"one file gives its bare path", DragPayload{true, {dll}, false, ""}, true, dll, true},
-      {"the same file again", DragPayload{true, {dll}, false, ""}, true, dll, true},
-      {"several files, each followed by CR LF", DragPayload{true, {dll, exe, icl}, false, ""}, true,
+      {"one file gives its bare path", DragPayload{true, {dll}, false, "", {}}, true, dll, true},
+      {"the same file again", DragPayload{true, {dll}, false, "", {}}, true, dll, true},
+      {"several files, each followed by CR LF", DragPayload{true, {dll, exe, icl}, false, "", {}}, true,
        dll + "\r\n" + exe + "\r\n" + icl + "\r\n", true},
       {"files offered with text count as files", filesAndText, true, exe, true},
-      {"a folder is delivered like a file", DragPayload{true, {scratch_.path()}, false, ""}, true, scratch_.path(), true},
-      {"a path longer than MAX_PATH arrives whole", DragPayload{true, {longPath}, false, ""}, true, longPath, true},
+      {"a folder is delivered like a file", DragPayload{true, {scratch_.path()}, false, "", {}}, true, scratch_.path(), true},
+      {"a path longer than MAX_PATH arrives whole", DragPayload{true, {longPath}, false, "", {}}, true, longPath, true},
   };
   for (const DropCase& c : cases) {
     SCOPED_TRACE(c.what);

@@ -12,19 +12,6 @@ bool CopyWide(const std::string& from, const std::wstring& to) {
   return CopyFileW(Wide(from).c_str(), (L"\\\\?\\" + to).c_str(), FALSE) != FALSE;
 }
 
-std::vector<uint8_t> ReadWide(const std::wstring& path) {
-  std::vector<uint8_t> bytes;
-  HANDLE file = CreateFileW((L"\\\\?\\" + path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
-                            nullptr);
-  if (file == INVALID_HANDLE_VALUE) return bytes;
-  bytes.resize(GetFileSize(file, nullptr));
-  DWORD read = 0;
-  if (!bytes.empty()) ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
-  bytes.resize(read);
-  CloseHandle(file);
-  return bytes;
-}
-
 bool ExistsWide(const std::wstring& path) {
   return GetFileAttributesW((L"\\\\?\\" + path).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
@@ -33,11 +20,8 @@ using SourcePathTest = ProgramTest;
 
 TEST_F(SourcePathTest, DroppedNamesOfAnyScriptAndLengthAreShownAndExtracted) {
   ScratchDir elsewhere;
-  std::wstring deep = Wide(elsewhere.path());
-  while (deep.size() < 300) {
-    deep += L"\\" + std::wstring(50, L'\u00E9');
-    ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + deep).c_str(), nullptr));
-  }
+  const std::wstring deep = MakeDeepFolder(Wide(elsewhere.path()), 300, L'\u00E9');
+  ASSERT_FALSE(deep.empty());
   struct Case {
     const char* what;
     std::wstring source;
@@ -55,7 +39,9 @@ TEST_F(SourcePathTest, DroppedNamesOfAnyScriptAndLengthAreShownAndExtracted) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (!c.copyOf.empty()) ASSERT_TRUE(CopyWide(c.copyOf, c.source));
+    if (!c.copyOf.empty()) {
+      ASSERT_TRUE(CopyWide(c.copyOf, c.source));
+    }
     ASSERT_EQ(RunCommand(kDeleteButtonId), kDeleteSucceeded);
     ASSERT_TRUE(DropWideFiles({c.source}).Accepted());
     EXPECT_EQ(EditWideText(), c.source) << "the box shows the name itself";
@@ -87,7 +73,7 @@ TEST_F(ForeignFolderTest, StartsSkinnedAndKeepsItsIconsBesideItself) {
   ASSERT_TRUE(DropFiles({Fixture("groups.dll")}).Accepted());
   EXPECT_EQ(RunCommand(kExtractButtonId), kExtractSucceeded);
   for (int n = 1; n <= 3; ++n) {
-    EXPECT_EQ(ReadWide(folder + L"\\" + std::to_wstring(n) + L".ico"),
+    EXPECT_EQ(ReadWholeFile(folder + L"\\" + std::to_wstring(n) + L".ico"),
               ReadWholeFile(Fixture("expected_groups_" + std::to_string(n) + ".ico")))
         << n;
   }

@@ -9,28 +9,6 @@
 
 namespace {
 
-std::vector<uint8_t> ReadWide(const std::wstring& path) {
-  std::vector<uint8_t> bytes;
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return bytes;
-  bytes.resize(GetFileSize(file, nullptr));
-  DWORD read = 0;
-  if (!bytes.empty()) ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &read, nullptr);
-  bytes.resize(read);
-  CloseHandle(file);
-  return bytes;
-}
-
-bool WriteWide(const std::wstring& path, const std::vector<uint8_t>& bytes) {
-  HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  DWORD written = 0;
-  const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-                  written == bytes.size();
-  CloseHandle(file);
-  return ok;
-}
-
 TEST(IconSourceKind, EndingsDecideAndContentDecidesWhereTheEndingNamesNoKind) {
   const Bytes module = ReadWholeFile(TestData("groups.dll"));  // three groups
   const Bytes icon = MakeIco({MakeDib(16, 16, 4)});
@@ -86,38 +64,35 @@ TEST(IconSourcePaths, NamesOutsideTheAnsiCodePageAreReadAndWritten) {
   const Bytes icon = MakeIco({MakeDib(32, 32, 8)});
   const std::wstring module = folder + L"\\\uD55C\uAD6D\uC5B4 \u00F1.dll";
   const std::wstring iconFile = folder + L"\\\uD55C\uAD6D\uC5B4 \u00F1.ico";
-  ASSERT_TRUE(WriteWide(module, ReadWholeFile(TestData("groups.dll"))));
-  ASSERT_TRUE(WriteWide(iconFile, icon));
+  ASSERT_TRUE(WriteWholeFile(module, ReadWholeFile(TestData("groups.dll"))));
+  ASSERT_TRUE(WriteWholeFile(iconFile, icon));
 
   const IconSource fromModule(module);
   EXPECT_EQ(fromModule.GroupCount(), 3);
   EXPECT_EQ(SaveIconGroup(fromModule, 2, folder + L"\\2.ico"), ExtractWrite::Written);
-  EXPECT_EQ(ReadWide(folder + L"\\2.ico"), ReadWholeFile(TestData("expected_groups_2.ico")));
+  EXPECT_EQ(ReadWholeFile(folder + L"\\2.ico"), ReadWholeFile(TestData("expected_groups_2.ico")));
 
   const IconSource fromIconFile(iconFile);
   EXPECT_EQ(fromIconFile.GroupCount(), 1);
   const std::wstring output = folder + L"\\\u00F1.ico";
   EXPECT_EQ(SaveIconGroup(fromIconFile, 1, output), ExtractWrite::Written);
-  EXPECT_EQ(ReadWide(output), ExpectedIconFileOfBitmaps({MakeDib(32, 32, 8)}));
+  EXPECT_EQ(ReadWholeFile(output), ExpectedIconFileOfBitmaps({MakeDib(32, 32, 8)}));
 }
 
 TEST(IconSourcePaths, PathsLongerThanMaxPathAreReadAndWritten) {
   ScratchDir dir;
-  // Nested folders whose names make the paths well over MAX_PATH (260); made through the \\?\ form.
-  std::wstring folder = Wide(dir.path());
-  while (folder.size() < 300) {
-    folder += L"\\" + std::wstring(60, L'd');
-    ASSERT_TRUE(CreateDirectoryW((L"\\\\?\\" + folder).c_str(), nullptr));
-  }
+  // Nested folders whose names make the paths well over MAX_PATH (260).
+  const std::wstring folder = MakeDeepFolder(Wide(dir.path()), 300, L'd');
+  ASSERT_FALSE(folder.empty());
   const std::wstring module = folder + L"\\groups.dll";
-  ASSERT_TRUE(WriteWide(L"\\\\?\\" + module, ReadWholeFile(TestData("groups.dll"))));
+  ASSERT_TRUE(WriteWholeFile(module, ReadWholeFile(TestData("groups.dll"))));
   const IconSource source(module);
   ASSERT_EQ(source.GroupCount(), 3);
   EXPECT_EQ(SaveIconGroup(source, 1, folder + L"/1.ico"), ExtractWrite::Written);
-  EXPECT_EQ(ReadWide(L"\\\\?\\" + folder + L"\\1.ico"), ReadWholeFile(TestData("expected_groups_1.ico")));
+  EXPECT_EQ(ReadWholeFile(folder + L"\\1.ico"), ReadWholeFile(TestData("expected_groups_1.ico")));
   // An existing output is replaced through a temporary name beside it, which makes it longer still.
   EXPECT_EQ(SaveIconGroup(source, 2, folder + L"\\1.ico"), ExtractWrite::Written);
-  EXPECT_EQ(ReadWide(L"\\\\?\\" + folder + L"\\1.ico"), ReadWholeFile(TestData("expected_groups_2.ico")));
+  EXPECT_EQ(ReadWholeFile(folder + L"\\1.ico"), ReadWholeFile(TestData("expected_groups_2.ico")));
 
   // Short enough for the plain form, but within a temporary name's length of MAX_PATH.
   std::wstring nearLimit = Wide(dir.path()) + L"\\";
@@ -125,7 +100,7 @@ TEST(IconSourcePaths, PathsLongerThanMaxPathAreReadAndWritten) {
   ASSERT_LT(nearLimit.size(), static_cast<size_t>(MAX_PATH));
   for (int round = 0; round < 2; ++round) {
     EXPECT_EQ(SaveIconGroup(source, 3, nearLimit), ExtractWrite::Written) << "round " << round;
-    EXPECT_EQ(ReadWide(nearLimit), ReadWholeFile(TestData("expected_groups_3.ico")));
+    EXPECT_EQ(ReadWholeFile(nearLimit), ReadWholeFile(TestData("expected_groups_3.ico")));
   }
 }
 
