@@ -31,7 +31,7 @@ Skin TestSkin(Rgb tint = 0) {
   Skin skin;
   skin.name = "Test";
   for (size_t i = 0; i < kColourRoleCount; ++i)
-    skin.palette.colours[i] = (0x100000u * static_cast<Rgb>(i + 1) + 0x002040u) ^ tint;
+    skin.palette.colours[i] = (0x0B0000u * static_cast<Rgb>(i + 1) + 0x002040u) ^ tint;
   return skin;
 }
 
