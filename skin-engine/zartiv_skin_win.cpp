@@ -313,23 +313,25 @@ void Subclass(HWND window, SUBCLASSPROC proc, DWORD_PTR ref = 0) {
   if (!GetWindowSubclass(window, proc, kSubclassId, &existing)) SetWindowSubclass(window, proc, kSubclassId, ref);
 }
 
+// Subclasses a window with data of its own, which the subclass deletes at WM_NCDESTROY. The data, or null
+// when the window was dressed already or the subclass could not be made.
+template <typename Data>
+Data* SubclassWithData(HWND window, SUBCLASSPROC proc) {
+  DWORD_PTR existing = 0;
+  if (GetWindowSubclass(window, proc, kSubclassId, &existing)) return nullptr;
+  std::unique_ptr<Data> data(new (std::nothrow) Data);
+  if (!data || !SetWindowSubclass(window, proc, kSubclassId, reinterpret_cast<DWORD_PTR>(data.get()))) return nullptr;
+  return data.release();
+}
+
 void Dress(HWND window) {
   if (IsClass(window, "Button")) {
-    DWORD_PTR existing = 0;
-    if (GetWindowSubclass(window, ButtonProc, kSubclassId, &existing)) return;
-    std::unique_ptr<ButtonData> data(new (std::nothrow) ButtonData);
-    if (data && SetWindowSubclass(window, ButtonProc, kSubclassId, reinterpret_cast<DWORD_PTR>(data.get())))
-      data.release();
+    SubclassWithData<ButtonData>(window, ButtonProc);
   } else if (IsClass(window, "Edit")) {
     Subclass(window, EditProc);
   } else if (IsContainer(window)) {
-    DWORD_PTR existing = 0;
-    if (GetWindowSubclass(window, ContainerProc, kSubclassId, &existing)) return;
-    std::unique_ptr<ContainerData> data(new (std::nothrow) ContainerData);
-    if (!data) return;
-    data->frame.active = GetActiveWindow() == window;
-    if (SetWindowSubclass(window, ContainerProc, kSubclassId, reinterpret_cast<DWORD_PTR>(data.get()))) {
-      data.release();
+    if (ContainerData* data = SubclassWithData<ContainerData>(window, ContainerProc)) {
+      data->frame.active = GetActiveWindow() == window;
       LeaveNonClientAreaToWindow(window);
     }
   }
