@@ -20,10 +20,7 @@ cleanup() {
 trap cleanup EXIT
 zartiv_start_xvfb
 zartiv_prepare_prefix
-wineserver -k 2>/dev/null || true
-wineserver -w
-wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
-wineserver -w
+zartiv_set_dpi "$dpi"
 # The program deploys the skin engine beside itself only when none is there: never one of an earlier build.
 rm -f "$(dirname "$program")/ZartivSkin.dll"
 zartiv_hold_desktop "$keeper"

@@ -24,11 +24,7 @@ cleanup() {
 trap cleanup EXIT
 zartiv_start_xvfb
 zartiv_prepare_prefix
-# Wine takes the DPI when the prefix's processes start.
-wineserver -k 2>/dev/null || true
-wineserver -w
-wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>&1
-wineserver -w
+zartiv_set_dpi "$dpi"
 
 # A copy in a folder of its own: nothing the program writes lands in the build tree.
 cp "$build/app/ZartivICO.exe" "$work/"

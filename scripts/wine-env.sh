@@ -21,6 +21,15 @@ zartiv_prepare_prefix() {
   fi
 }
 
+# Sets the prefix's DPI (96 is 100 %). Wine reads it when the prefix's processes start, so they are ended
+# before the change and once more after it; call it before anything of the prefix should run.
+zartiv_set_dpi() {
+  wineserver -k 2>/dev/null || true
+  wineserver -w
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+  wineserver -w
+}
+
 # Keeps one wineserver and one desktop up until `wineserver -k`, instead of one per program. Wine starts its
 # desktop inside whichever program comes first, and that process keeps the program's output open: started
 # here with no output, the keeper (build/win32/tests/wine_desktop_keeper.exe) comes first. Waits until it is up.
