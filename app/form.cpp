@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "dpi_win.h"
 #include "drop_target.h"
 #include "wide_text_win.h"
 #include "window_names.h"
@@ -10,6 +11,9 @@
 namespace {
 
 bool gDeliverySuspended = false;
+
+// A fixed dialog frame: a caption with the system menu, no sizing border, no minimise or maximise box.
+constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
 
 // A label draws its text on one line (SS_CENTERIMAGE makes the platform draw it single-line and
 // vertically centred). A single-line draw shows CR and LF as glyphs, two boxes under Wine, so the
@@ -85,18 +89,22 @@ bool Form::Build(HINSTANCE instance) {
   const Place& size = records_[0].place;
   const int left = (GetSystemMetrics(SM_CXSCREEN) - size.width) / 2;
   const int top = (GetSystemMetrics(SM_CYSCREEN) - size.height) / 2;
-  // A fixed dialog frame: a caption with the system menu, no sizing border, no minimise or maximise box.
-  HWND window = CreateWindowExA(0, kMainWindowClass, controls_[0].text.c_str(),
-                                WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN, left, top, size.width,
+  HWND window = CreateWindowExA(0, kMainWindowClass, controls_[0].text.c_str(), kWindowStyle, left, top, size.width,
                                 size.height, nullptr, nullptr, instance, this);
   bool built = window != nullptr;
+  if (built) {
+    // Only the window itself can tell the DPI of the screen it is on.
+    dpi_ = WindowDpi(window);
+    FitWindowToDpi();
+    MakeFonts();
+  }
   for (size_t i = 1; built && i < controls_.size(); ++i) built = CreateControl(instance, static_cast<int>(i));
   if (!built) {
     if (window) DestroyWindow(window);  // still suspended: no Destroying for a window never shown
     ResumeEventDelivery();
     return false;
   }
-  SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(DEFAULT_GUI_FONT)), FALSE);
+  SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(0)), FALSE);
   for (size_t i = 1; i < controls_.size(); ++i) {
     if (records_[i].visible && records_[i].kind != Kind::DropTarget) ShowWindow(controls_[i].window, SW_SHOWNA);
   }
@@ -114,7 +122,7 @@ bool Form::Build(HINSTANCE instance) {
 bool Form::CreateControl(HINSTANCE instance, int object) {
   const ControlRecord& record = records_[object];
   Control& control = controls_[object];
-  const Place& place = record.place;
+  const Place place = Scaled(record.place);
   DWORD commonStyle = WS_CHILD | WS_CLIPSIBLINGS;
   if (record.disabled) commonStyle |= WS_DISABLED;
   if (record.tabStop) commonStyle |= WS_TABSTOP;
@@ -140,14 +148,7 @@ bool Form::CreateControl(HINSTANCE instance, int object) {
     if (!control.window) return false;
   }
 
-  HFONT font = static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
-  if (record.font.face) {
-    fonts_.emplace_back(CreateFontA(-record.font.height, 0, 0, 0, record.font.weight, FALSE, FALSE, FALSE,
-                                    DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                                    DEFAULT_PITCH | FF_DONTCARE, record.font.face));
-    if (fonts_.back()) font = fonts_.back().get();
-  }
-  SendMessageA(control.window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  SendMessageA(control.window, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(object)), FALSE);
   if (record.kind == Kind::EditBox) {
     SendMessageA(control.window, EM_SETLIMITTEXT, 0, 0);  // 0: the platform's maximum
     SendMessageA(control.window, EM_SETSEL, 0, 0);
@@ -155,6 +156,50 @@ bool Form::CreateControl(HINSTANCE instance, int object) {
   // Each new control goes below the ones before it: the first of the list ends on top.
   SetWindowPos(control.window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   return true;
+}
+
+// Edges are scaled, not sizes, so that controls that touch at 96 DPI touch at every DPI.
+Place Form::Scaled(const Place& place) const {
+  const int left = ScaleToDpi(place.left, dpi_), top = ScaleToDpi(place.top, dpi_);
+  return {left, top, ScaleToDpi(place.left + place.width, dpi_) - left, ScaleToDpi(place.top + place.height, dpi_) - top};
+}
+
+// The description gives the window's outer size at 96 DPI. The client area is made for the window's DPI and the
+// frame around it is the system's at that DPI, so at 96 DPI the window keeps its size to the pixel.
+void Form::FitWindowToDpi() {
+  const Place& size = records_[0].place;
+  const SIZE frame96 = OuterSizeForDpi(SIZE{0, 0}, kWindowStyle, 0, kBaseDpi);
+  const SIZE client = {ScaleToDpi(size.width - frame96.cx, dpi_), ScaleToDpi(size.height - frame96.cy, dpi_)};
+  const SIZE outer = OuterSizeForDpi(client, kWindowStyle, 0, dpi_);
+  SetWindowPos(controls_[0].window, nullptr, (GetSystemMetrics(SM_CXSCREEN) - outer.cx) / 2,
+               (GetSystemMetrics(SM_CYSCREEN) - outer.cy) / 2, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The stock GUI font is made for the system's DPI; a window at another DPI gets a copy of it at its own.
+void Form::MakeFonts() {
+  const UINT systemDpi = SystemDpi();
+  guiFont_.Reset();
+  if (dpi_ != systemDpi) {
+    LOGFONTA font = {};
+    if (GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof font, &font)) {
+      font.lfHeight = MulDiv(font.lfHeight, static_cast<int>(dpi_), static_cast<int>(systemDpi));
+      guiFont_.Reset(CreateFontIndirectA(&font));
+    }
+  }
+  fonts_.clear();
+  fonts_.resize(controls_.size());
+  for (size_t i = 0; i < controls_.size(); ++i) {
+    const FontSetting& setting = records_[i].font;
+    if (!setting.face) continue;
+    fonts_[i].Reset(CreateFontA(-ScaleToDpi(setting.height, dpi_), 0, 0, 0, setting.weight, FALSE, FALSE, FALSE,
+                                DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                DEFAULT_PITCH | FF_DONTCARE, setting.face));
+  }
+}
+
+HFONT Form::FontOf(int object) const {
+  if (object >= 0 && static_cast<size_t>(object) < fonts_.size() && fonts_[object]) return fonts_[object].get();
+  return guiFont_ ? guiFont_.get() : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
 }
 
 std::string Form::ReadText(int object) const {
@@ -327,6 +372,9 @@ LRESULT Form::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return 0;
     case WM_HELP:
       return TRUE;
+    case WM_DPICHANGED:
+      OnDpiChanged(wParam, *reinterpret_cast<const RECT*>(lParam));
+      return 0;
     case WM_CLOSE:
       // No handler of this program refuses; the close always goes ahead.
       DeliverEvent({number_, 0}, kCloseQuery, nullptr);
@@ -375,6 +423,28 @@ void Form::OnActivate(WPARAM wParam) {
   }
 }
 
+// The window moved to a screen of another DPI: it takes the size the system suggests, and the controls their
+// places and fonts for the new DPI. The old fonts go once no control uses them.
+void Form::OnDpiChanged(WPARAM wParam, const RECT& suggested) {
+  const UINT dpi = HIWORD(wParam);
+  if (dpi == 0) return;
+  dpi_ = dpi;
+  HWND window = controls_[0].window;
+  SetWindowPos(window, nullptr, suggested.left, suggested.top, suggested.right - suggested.left,
+               suggested.bottom - suggested.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  const UniqueFont oldGuiFont = std::move(guiFont_);
+  const std::vector<UniqueFont> oldFonts = std::move(fonts_);
+  MakeFonts();
+  for (size_t i = 1; i < controls_.size(); ++i) {
+    HWND control = controls_[i].window;
+    if (!control) continue;
+    const Place place = Scaled(records_[i].place);
+    MoveWindow(control, place.left, place.top, place.width, place.height, TRUE);
+    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(static_cast<int>(i))), TRUE);
+  }
+  SendMessageA(window, WM_SETFONT, reinterpret_cast<WPARAM>(FontOf(0)), FALSE);
+}
+
 void Form::OnNcDestroy() {
   // The controls went before the window; the drop object has reported itself already.
   for (size_t i = 1; i < controls_.size(); ++i) {
@@ -384,6 +454,7 @@ void Form::OnNcDestroy() {
   }
   HWND window = controls_[0].window;
   fonts_.clear();
+  guiFont_.Reset();
   SetWindowLongPtrA(window, GWLP_USERDATA, 0);
   NoteDestroyed({number_, 0});
   // A window that failed to build is taken down before the fatal box, which a quit message would close.

@@ -26,11 +26,12 @@ struct EventBinding {
 
 struct FontSetting {
   const char* face;  // null: the default GUI font
-  int height;        // character height in pixels
+  int height;        // character height in pixels at 96 DPI
   int weight;
 };
 
-// One record of a window description: the window itself or one of its controls.
+// One record of a window description: the window itself or one of its controls. Places are given at 96 DPI;
+// the form makes them for the DPI of its window.
 struct ControlRecord {
   Kind kind;
   const char* name;
@@ -74,6 +75,8 @@ class Form final : public EventSink {
   bool IsDisabled(int object) const;
   HWND WindowHandle() const { return controls_[0].window; }
   HWND ControlWindow(int object) const;
+  // The DPI the window and its controls are laid out and their fonts made for.
+  UINT Dpi() const { return dpi_; }
   DropTarget* DropTargetOf(int object) const;
 
   void DeliverEvent(Identity from, int event, const wchar_t* text) override;
@@ -99,8 +102,13 @@ class Form final : public EventSink {
   void OnCommand(WPARAM wParam, LPARAM lParam);
   LRESULT OnColorStatic(HDC dc, HWND control);
   void OnActivate(WPARAM wParam);
+  void OnDpiChanged(WPARAM wParam, const RECT& suggested);
   void OnNcDestroy();
   bool CreateControl(HINSTANCE instance, int object);
+  Place Scaled(const Place& place) const;
+  void FitWindowToDpi();
+  void MakeFonts();
+  HFONT FontOf(int object) const;
   int ObjectOf(HWND window) const;
   void MoveFocus(bool forward);
   void FocusFirstOrRemembered();
@@ -108,7 +116,11 @@ class Form final : public EventSink {
   uint32_t number_;
   const ControlRecord* records_;
   std::vector<Control> controls_;
-  std::vector<UniqueFont> fonts_;  // created for controls that name their own typeface
+  UINT dpi_ = 96;
+  // Made for dpi_: the default GUI font when the window is not at the system's DPI (whose font the stock
+  // object is), and one per control that names its own typeface; empty entries use the default GUI font.
+  UniqueFont guiFont_;
+  std::vector<UniqueFont> fonts_;
   HWND focusBeforeDeactivation_ = nullptr;
   bool quitWhenGone_ = false;  // set once the window is complete: its end then ends the message loop
 

@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
-# Takes docs/window.png: ZartivICO's window as a user sees it, under a private Xvfb and Wine prefix.
+# Takes a screenshot of ZartivICO's window as a user sees it, under a private Xvfb and Wine prefix.
+#   scripts/screenshot.sh [DPI]      (default 96: docs/window.png; another DPI: docs/window-<DPI>dpi.png)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+dpi=${1:-96}
+output=docs/window.png
+[ "$dpi" = 96 ] || output=docs/window-${dpi}dpi.png
 bash scripts/setup.sh
 build=build/win32  # the Win32 tree (preset win32)
 cmake --preset win32 >/dev/null
-cmake --build "$build" -j"$(nproc)" --target ZartivICO >/dev/null
+cmake --build "$build" -j2 --target ZartivICO >/dev/null
 
 export ZARTIV_WINEPREFIX="${ZARTIV_WINEPREFIX:-$PWD/build/screenshot-prefix}"
 source scripts/wine-env.sh
@@ -20,25 +24,31 @@ cleanup() {
 trap cleanup EXIT
 zartiv_start_xvfb
 zartiv_prepare_prefix
+zartiv_set_dpi "$dpi"
 
 # A copy in a folder of its own: nothing the program writes lands in the build tree.
 cp "$build/app/ZartivICO.exe" "$work/"
 (cd "$work" && exec wine ZartivICO.exe >/dev/null 2>&1) &
 
-# The window is centred on Wine's 1024x768 desktop; its outer size is 353x187.
-width=353 height=187
-left=$(( (1024 - width) / 2 )) top=$(( (768 - height) / 2 ))
-geometry="${width}x${height}+${left}+${top}"
-desktop_pixel() { import -window root -crop 1x1+2+2 -depth 8 txt:- 2>/dev/null | tail -n 1 | awk '{print $3}'; }
-window_pixel() { import -window root -crop 1x1+$((left + 20))+$((top + 10)) -depth 8 txt:- 2>/dev/null | tail -n 1 | awk '{print $3}'; }
-
-# Wait until the caption is drawn, then until two captures agree (but for the blinking caret).
-shown=no
+# The window is the only thing on Wine's plain desktop: trimming the desktop's colour away leaves just it.
+window_geometry() {
+  import -window root "$work/root.png" 2>/dev/null || return 0
+  convert "$work/root.png" -trim -format '%wx%h%O' info: 2>/dev/null || true
+}
+geometry=""
 for _ in $(seq 150); do
-  if [ "$(window_pixel)" != "$(desktop_pixel)" ]; then shown=yes; break; fi
+  geometry=$(window_geometry)
+  case "$geometry" in
+    1024x768*|"" ) ;;
+    *x*) [ "${geometry%%x*}" -gt 200 ] && break ;;
+  esac
   sleep 0.2
 done
-[ "$shown" = yes ] || { echo "screenshot: the window did not appear" >&2; exit 1; }
+[ -n "$geometry" ] && [ "${geometry%%x*}" -gt 200 ] || { echo "screenshot: the window did not appear" >&2; exit 1; }
+sleep 1
+geometry=$(window_geometry)
+
+# Wait until two captures agree (but for the blinking caret).
 previous="$work/previous.png" current="$work/current.png"
 import -window root -crop "$geometry" +repage "$previous"
 for _ in $(seq 20); do
@@ -49,5 +59,5 @@ for _ in $(seq 20); do
   mv "$current" "$previous"
 done
 mkdir -p docs
-cp "$current" docs/window.png
-echo "screenshot: docs/window.png"
+cp "$current" "$output"
+echo "screenshot: $output (${geometry%%+*} at $dpi DPI)"

@@ -7,10 +7,9 @@ export WINEDLLOVERRIDES="mscoree,mshtml="
 export LANG=zh_CN.UTF-8
 export LC_ALL=zh_CN.UTF-8
 
-# Makes the prefix on first use: a virtual desktop (framed windows, no 2 s stall on hide) and the fonts
-# a Windows desktop has.
+# Makes the prefix on first use: a virtual desktop (framed windows, no 2 s stall on hide). The program's
+# windows need no symbol font: the skin engine draws their caption buttons itself.
 zartiv_prepare_prefix() {
-  source "$(dirname "${BASH_SOURCE[0]}")/wine-fonts.sh"
   if [ ! -f "$WINEPREFIX/.zartiv-ready" ]; then
     mkdir -p "$WINEPREFIX"
     wineboot -i >/dev/null 2>&1 || true
@@ -20,7 +19,15 @@ zartiv_prepare_prefix() {
     wineserver -w
     touch "$WINEPREFIX/.zartiv-ready"
   fi
-  zartiv_install_wine_fonts
+}
+
+# Sets the prefix's DPI (96 is 100 %). Wine reads it when the prefix's processes start, so they are ended
+# before the change and once more after it; call it before anything of the prefix should run.
+zartiv_set_dpi() {
+  wineserver -k 2>/dev/null || true
+  wineserver -w
+  wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+  wineserver -w
 }
 
 # Keeps one wineserver and one desktop up until `wineserver -k`, instead of one per program. Wine starts its

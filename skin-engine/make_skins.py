@@ -14,7 +14,7 @@ import struct
 import sys
 
 SKIN_COUNT = 33
-VERSION = 1
+VERSION = 2
 MAX_NAME = 48
 MAX_RADIUS = 8
 FLAG_GRADIENT = 0x01
@@ -24,6 +24,7 @@ COLOUR_KEYS = [
     "window", "window-text", "label-text",
     "button", "button-hot", "button-pressed", "button-disabled", "button-border", "button-text",
     "disabled-text", "edit", "edit-text", "edit-border", "focus",
+    "caption", "caption-text", "caption-inactive", "caption-inactive-text", "frame", "close-hot", "close-pressed",
 ]
 OTHER_KEYS = ["name", "corner-radius", "gradient"]
 
@@ -33,7 +34,12 @@ READABLE_PAIRS = [
     ("window-text", "window"), ("label-text", "window"),
     ("button-text", "button"), ("button-text", "button-hot"), ("button-text", "button-pressed"),
     ("edit-text", "edit"),
+    ("caption-text", "caption"), ("caption-inactive-text", "caption-inactive"),
 ]
+# The close button's cross is drawn in the caption text colour on its hot and pressed faces: a graphic, not
+# text, so it needs the contrast of other interface marks (WCAG's 3:1 for non-text contrast).
+MIN_GRAPHIC_CONTRAST = 3.0
+VISIBLE_MARKS = [("caption-text", "close-hot"), ("caption-text", "close-pressed")]
 
 
 class SkinError(Exception):
@@ -90,6 +96,10 @@ def read_source(path):
         ratio = contrast(by_key[text], by_key[back])
         if ratio < MIN_CONTRAST:
             raise SkinError(f"{path}: {text} on {back} has contrast {ratio:.2f}, below {MIN_CONTRAST}")
+    for mark, back in VISIBLE_MARKS:
+        ratio = contrast(by_key[mark], by_key[back])
+        if ratio < MIN_GRAPHIC_CONTRAST:
+            raise SkinError(f"{path}: {mark} on {back} has contrast {ratio:.2f}, below {MIN_GRAPHIC_CONTRAST}")
     return name, colours, int(fields["corner-radius"]), fields["gradient"] == "yes"
 
 

@@ -1,29 +1,12 @@
 #include "skin_paint_win.h"
 
+#include <algorithm>
 #include <new>
 #include <string>
 
+#include "dpi_win.h"
+
 namespace {
-
-COLORREF ToColorRef(Rgb colour) {
-  return RGB((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF);
-}
-
-// `weight` of 256 parts of `to`, the rest of `from`.
-Rgb Blend(Rgb from, Rgb to, unsigned weight) {
-  Rgb result = 0;
-  for (int shift = 0; shift <= 16; shift += 8) {
-    const unsigned a = (from >> shift) & 0xFF, b = (to >> shift) & 0xFF;
-    result |= static_cast<Rgb>((a * (256 - weight) + b * weight) / 256) << shift;
-  }
-  return result;
-}
-
-// Fills with a colour that has no brush of its own (blends, gradient rows) through the DC brush.
-void FillWithColour(HDC dc, const RECT& area, Rgb colour) {
-  SetDCBrushColor(dc, ToColorRef(colour));
-  FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
-}
 
 Rgb FaceColour(const SkinLook& look, const ButtonStates& states) {
   const Palette& palette = look.skin().palette;
@@ -51,7 +34,7 @@ UINT TextFormat(HWND button, LONG style) {
   return format;
 }
 
-void DrawButtonText(HWND button, HDC dc, RECT area, const SkinLook& look, const ButtonStates& states) {
+void DrawButtonText(HWND button, HDC dc, RECT area, const SkinLook& look, const ButtonStates& states, UINT dpi) {
   const int length = GetWindowTextLengthW(button);
   if (length <= 0) return;
   std::wstring text(static_cast<size_t>(length) + 1, L'\0');
@@ -73,18 +56,20 @@ void DrawButtonText(HWND button, HDC dc, RECT area, const SkinLook& look, const 
     default: area.top += (area.bottom - area.top - textHeight) / 2; break;
   }
   area.bottom = area.top + textHeight;
-  if (states.pressed) OffsetRect(&area, 1, 1);
+  if (states.pressed) OffsetRect(&area, ScaleToDpi(1, dpi), ScaleToDpi(1, dpi));
   DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &area, format);
 }
 
+// Lines, corners and insets are the skin's at 96 DPI, made for the button's DPI.
 void DrawButton(HWND button, HDC dc, int width, int height, const SkinLook& look, const ButtonStates& states) {
+  const UINT dpi = WindowDpi(button);
   // Whatever the parent paints behind its buttons shows in the rounded corners.
   HBRUSH behind = reinterpret_cast<HBRUSH>(
       SendMessageW(GetParent(button), WM_CTLCOLORBTN, reinterpret_cast<WPARAM>(dc), reinterpret_cast<LPARAM>(button)));
   const RECT whole = {0, 0, width, height};
   FillRect(dc, &whole, behind ? behind : look.Brush(ColourRole::WindowBack));
 
-  const int radius = look.skin().cornerRadius;
+  const int radius = ScaleToDpi(look.skin().cornerRadius, dpi);
   UniqueRegion shape(radius > 0 ? CreateRoundRectRgn(0, 0, width + 1, height + 1, 2 * radius, 2 * radius)
                                 : CreateRectRgn(0, 0, width, height));
   const Rgb face = FaceColour(look, states);
@@ -102,16 +87,34 @@ void DrawButton(HWND button, HDC dc, int width, int height, const SkinLook& look
   SelectClipRgn(dc, nullptr);
 
   if (shape) {
-    const int thickness = states.focused && !states.disabled ? 2 : 1;
+    const int thickness = ScaleToDpi(states.focused && !states.disabled ? 2 : 1, dpi);
     SetDCBrushColor(dc, ToColorRef(BorderColour(look, states)));
     FrameRgn(dc, shape.get(), static_cast<HBRUSH>(GetStockObject(DC_BRUSH)), thickness, thickness);
   }
 
-  RECT textArea = {4, 2, width - 4, height - 2};
-  DrawButtonText(button, dc, textArea, look, states);
+  const int insetX = ScaleToDpi(4, dpi), insetY = ScaleToDpi(2, dpi);
+  RECT textArea = {insetX, insetY, width - insetX, height - insetY};
+  DrawButtonText(button, dc, textArea, look, states, dpi);
 }
 
 }  // namespace
+
+COLORREF ToColorRef(Rgb colour) { return RGB((colour >> 16) & 0xFF, (colour >> 8) & 0xFF, colour & 0xFF); }
+
+Rgb Blend(Rgb from, Rgb to, unsigned weight) {
+  Rgb result = 0;
+  for (int shift = 0; shift <= 16; shift += 8) {
+    const unsigned a = (from >> shift) & 0xFF, b = (to >> shift) & 0xFF;
+    result |= static_cast<Rgb>((a * (256 - weight) + b * weight) / 256) << shift;
+  }
+  return result;
+}
+
+// Colours that have no brush of their own (blends, gradient rows) go through the DC brush.
+void FillWithColour(HDC dc, const RECT& area, Rgb colour) {
+  SetDCBrushColor(dc, ToColorRef(colour));
+  FillRect(dc, &area, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+}
 
 std::unique_ptr<SkinLook> SkinLook::Create(const Skin& skin) {
   std::unique_ptr<SkinLook> look(new (std::nothrow) SkinLook(skin));
@@ -145,25 +148,29 @@ void PaintPushButton(HWND button, HDC dc, const SkinLook& look, const ButtonStat
 
 void PaintEditBorder(HWND edit, const SkinLook& look) {
   const LONG style = GetWindowLongW(edit, GWL_STYLE), exStyle = GetWindowLongW(edit, GWL_EXSTYLE);
-  const int thickness =
-      ((exStyle & WS_EX_CLIENTEDGE) ? GetSystemMetrics(SM_CXEDGE) : 0) + ((style & WS_BORDER) ? 1 : 0);
+  if (!(exStyle & WS_EX_CLIENTEDGE) && !(style & WS_BORDER)) return;
+  // The border is as thick as the system made it at the box's DPI: the gap between window and client area.
+  RECT frame, client;
+  GetWindowRect(edit, &frame);
+  GetClientRect(edit, &client);
+  MapWindowPoints(edit, nullptr, reinterpret_cast<POINT*>(&client), 2);
+  const int thickness = client.left - frame.left;
   if (thickness <= 0) return;
+  OffsetRect(&frame, -frame.left, -frame.top);
 
   WindowDcGuard dc(edit, WindowDcGuard::WholeWindow);
   if (!dc.dc()) return;
-  RECT frame;
-  GetWindowRect(edit, &frame);
-  OffsetRect(&frame, -frame.left, -frame.top);
 
   const Palette& palette = look.skin().palette;
   Rgb outer = palette[ColourRole::EditBorder];
   if (!IsWindowEnabled(edit)) outer = Blend(outer, palette[ColourRole::EditBack], 128);
   else if (GetFocus() == edit) outer = palette[ColourRole::Focus];
+  // One line at 96 DPI, made for the box's DPI; the rest of the system's sunken edge takes the box's own
+  // background, so the border reads as one line.
+  const int line = std::min(thickness, ScaleToDpi(1, WindowDpi(edit)));
   SetDCBrushColor(dc.dc(), ToColorRef(outer));
-  FrameRect(dc.dc(), &frame, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
-  // The rest of the system's sunken edge takes the box's own background, so the border reads as one line.
-  for (int ring = 1; ring < thickness; ++ring) {
+  for (int ring = 0; ring < thickness; ++ring) {
+    FrameRect(dc.dc(), &frame, ring < line ? static_cast<HBRUSH>(GetStockObject(DC_BRUSH)) : look.Brush(ColourRole::EditBack));
     InflateRect(&frame, -1, -1);
-    FrameRect(dc.dc(), &frame, look.Brush(ColourRole::EditBack));
   }
 }

@@ -26,6 +26,11 @@ class SkinLook {
   std::array<UniqueBrush, kColourRoleCount> brushes_;
 };
 
+COLORREF ToColorRef(Rgb colour);
+// `weight` of 256 parts of `to`, the rest of `from`.
+Rgb Blend(Rgb from, Rgb to, unsigned weight);
+void FillWithColour(HDC dc, const RECT& area, Rgb colour);
+
 struct ButtonStates {
   bool hot = false;
   bool pressed = false;

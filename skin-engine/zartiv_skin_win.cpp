@@ -1,5 +1,6 @@
 // ZartivSkin.dll: a thread-local window hook finds every window of the thread that attached a skin,
-// and a subclass per window recolours containers, labels and edit boxes and paints push buttons.
+// and a subclass per window recolours containers, labels and edit boxes, paints push buttons, and paints
+// the frame and caption of top-level windows.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -7,6 +8,7 @@
 #include <new>
 
 #include "skin_format.h"
+#include "skin_frame_win.h"
 #include "skin_paint_win.h"
 #include "zartiv_skin.h"
 
@@ -27,6 +29,11 @@ Engine* gEngine = nullptr;
 
 struct ButtonData {
   bool hot = false;
+};
+
+struct ContainerData {
+  FrameStates frame;
+  bool trackingClose = false;  // the left button went down on the close button and is still held
 };
 
 bool IsClass(HWND window, const char* name) {
@@ -67,15 +74,116 @@ LRESULT StaticColours(HDC dc, HWND control, const SkinLook& look) {
                     ColourRole::WindowBack);
 }
 
-LRESULT CALLBACK ContainerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+// Whether a point of the mouse message (client coordinates, as captured mouse messages give them) is over
+// the close button, by the system's own hit-testing.
+bool OverCloseButton(HWND window, LPARAM clientPoint) {
+  POINT at = {static_cast<short>(LOWORD(clientPoint)), static_cast<short>(HIWORD(clientPoint))};
+  ClientToScreen(window, &at);
+  return SendMessageW(window, WM_NCHITTEST, 0, MAKELPARAM(at.x, at.y)) == HTCLOSE;
+}
+
+// The non-client messages of a window whose frame the engine paints. The system keeps the geometry and the
+// behaviour (hit-testing, moving, the system menu, Alt+F4, double clicks); the engine paints over everything
+// it would draw, and takes only the press of the close button, which the system would track and draw itself.
+// Returns true with the result when the message was answered here.
+bool OnFrameMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, ContainerData& data,
+                    const SkinLook& look, LRESULT& result) {
+  FrameStates& states = data.frame;
+  const FrameStates before = states;
+  switch (message) {
+    case WM_NCPAINT:
+      if (IsIconic(window)) return false;
+      PaintFrameNow(window, look, states);
+      result = 0;
+      return true;
+    case WM_PRINT:
+      if (lParam & PRF_NONCLIENT) {
+        PaintFrame(window, reinterpret_cast<HDC>(wParam), look, states);
+        result = DefSubclassProc(window, message, wParam, lParam & ~PRF_NONCLIENT);
+        return true;
+      }
+      return false;
+    case WM_NCACTIVATE:
+      states.active = wParam != FALSE;
+      // -1: the system changes the activation without drawing its own caption over the engine's.
+      result = DefSubclassProc(window, message, wParam, -1);
+      PaintFrameNow(window, look, states);
+      return true;
+    case WM_SETTEXT:
+    case WM_SETICON:
+      // The system draws the new title or icon into its own caption at once.
+      result = DefSubclassProc(window, message, wParam, lParam);
+      PaintFrameNow(window, look, states);
+      return true;
+    case WM_NCMOUSEMOVE:
+      states.closeHot = wParam == HTCLOSE && CloseAvailable(window);
+      if (states.closeHot && !before.closeHot) {
+        TRACKMOUSEEVENT track = {sizeof track, TME_LEAVE | TME_NONCLIENT, window, 0};
+        TrackMouseEvent(&track);
+      }
+      break;
+    case WM_NCMOUSELEAVE:
+      states.closeHot = false;
+      break;
+    case WM_NCLBUTTONDOWN:
+    case WM_NCLBUTTONDBLCLK:
+      if (wParam != HTCLOSE) break;
+      if (CloseAvailable(window)) {
+        data.trackingClose = true;
+        states.closePressed = true;
+        SetCapture(window);
+        PaintFrameNow(window, look, states);
+      }
+      result = 0;
+      return true;
+    case WM_MOUSEMOVE:
+      if (data.trackingClose) {
+        states.closePressed = OverCloseButton(window, lParam);
+        if (states.closePressed != before.closePressed) PaintFrameNow(window, look, states);
+        result = 0;
+        return true;
+      }
+      states.closeHot = false;  // into the client area without a leave notice
+      break;
+    case WM_LBUTTONUP:
+      if (data.trackingClose) {
+        const bool close = OverCloseButton(window, lParam);
+        data.trackingClose = false;
+        states.closePressed = false;
+        ReleaseCapture();
+        PaintFrameNow(window, look, states);
+        // As the system's own close button does. The window, and `data` with it, may be gone afterwards.
+        if (close) SendMessageW(window, WM_SYSCOMMAND, SC_CLOSE, 0);
+        result = 0;
+        return true;
+      }
+      break;
+    case WM_CAPTURECHANGED:
+      if (data.trackingClose) {
+        data.trackingClose = false;
+        states.closePressed = false;
+      }
+      break;
+  }
+  if (states.closeHot != before.closeHot || states.closePressed != before.closePressed)
+    PaintFrameNow(window, look, states);
+  return false;
+}
+
+LRESULT CALLBACK ContainerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR ref) {
+  auto* data = reinterpret_cast<ContainerData*>(ref);
   try {
     if (message == WM_NCDESTROY) {
       RemoveWindowSubclass(window, ContainerProc, kSubclassId);
+      delete data;
       return DefSubclassProc(window, message, wParam, lParam);
     }
     const std::shared_ptr<const SkinLook> current = gEngine ? gEngine->look : nullptr;
     if (!current) return DefSubclassProc(window, message, wParam, lParam);
     const SkinLook& look = *current;
+    LRESULT result = 0;
+    if (HasSkinnedFrame(window) && OnFrameMessage(window, message, wParam, lParam, *data, look, result))
+      return result;
     HDC dc = reinterpret_cast<HDC>(wParam);
     switch (message) {
       case WM_ERASEBKGND: {
@@ -184,23 +292,48 @@ LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
   return DefSubclassProc(edit, message, wParam, lParam);
 }
 
+// Windows' desktop window manager draws the frames of top-level windows itself and would hide the engine's;
+// it is asked to leave them to the window. Looked up by name: the library is not there before Vista.
+void LeaveNonClientAreaToWindow(HWND window) {
+  if (!HasSkinnedFrame(window)) return;
+  using SetAttribute = HRESULT(WINAPI*)(HWND, DWORD, const void*, DWORD);
+  static const SetAttribute setAttribute = [] {
+    HMODULE dwm = LoadLibraryA("dwmapi.dll");
+    return dwm ? reinterpret_cast<SetAttribute>(reinterpret_cast<void*>(GetProcAddress(dwm, "DwmSetWindowAttribute")))
+               : nullptr;
+  }();
+  constexpr DWORD kNonClientRenderingPolicy = 2;  // DWMWA_NCRENDERING_POLICY
+  const int disabled = 1;                         // DWMNCRP_DISABLED
+  if (setAttribute) setAttribute(window, kNonClientRenderingPolicy, &disabled, sizeof disabled);
+}
+
 // Subclassing is idempotent: a window already dressed is left as it is.
 void Subclass(HWND window, SUBCLASSPROC proc, DWORD_PTR ref = 0) {
   DWORD_PTR existing = 0;
   if (!GetWindowSubclass(window, proc, kSubclassId, &existing)) SetWindowSubclass(window, proc, kSubclassId, ref);
 }
 
+// Subclasses a window with data of its own, which the subclass deletes at WM_NCDESTROY. The data, or null
+// when the window was dressed already or the subclass could not be made.
+template <typename Data>
+Data* SubclassWithData(HWND window, SUBCLASSPROC proc) {
+  DWORD_PTR existing = 0;
+  if (GetWindowSubclass(window, proc, kSubclassId, &existing)) return nullptr;
+  std::unique_ptr<Data> data(new (std::nothrow) Data);
+  if (!data || !SetWindowSubclass(window, proc, kSubclassId, reinterpret_cast<DWORD_PTR>(data.get()))) return nullptr;
+  return data.release();
+}
+
 void Dress(HWND window) {
   if (IsClass(window, "Button")) {
-    DWORD_PTR existing = 0;
-    if (GetWindowSubclass(window, ButtonProc, kSubclassId, &existing)) return;
-    std::unique_ptr<ButtonData> data(new (std::nothrow) ButtonData);
-    if (data && SetWindowSubclass(window, ButtonProc, kSubclassId, reinterpret_cast<DWORD_PTR>(data.get())))
-      data.release();
+    SubclassWithData<ButtonData>(window, ButtonProc);
   } else if (IsClass(window, "Edit")) {
     Subclass(window, EditProc);
   } else if (IsContainer(window)) {
-    Subclass(window, ContainerProc);
+    if (ContainerData* data = SubclassWithData<ContainerData>(window, ContainerProc)) {
+      data->frame.active = GetActiveWindow() == window;
+      LeaveNonClientAreaToWindow(window);
+    }
   }
 }
 

@@ -1,4 +1,5 @@
-// Shows a sample window in every skin and saves each look as a BMP, for the preview sheet of the skins.
+// Shows a sample window in every skin and saves each look, caption and frame included, as a BMP, for the
+// preview sheet of the skins.
 //   skin_preview.exe ENGINE_DLL SKIN_DIR OUTPUT_DIR      (skins skin-01.zsk .. skin-33.zsk; writes skin-NN.bmp)
 // Texts are wide on purpose: the sample shows Chinese whatever the compiler's execution character set.
 #include <windows.h>
@@ -57,14 +58,17 @@ std::vector<uint8_t> ReadFileBytes(const std::string& path) {
   return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// The client area as a 24-bit bottom-up BMP file.
-bool SaveClientArea(HWND window, const std::string& path) {
-  WindowDcGuard screen(window, WindowDcGuard::Client);
+// The whole window as a 24-bit bottom-up BMP file.
+bool SaveWindow(HWND window, const std::string& path) {
+  RECT frame;
+  GetWindowRect(window, &frame);
+  const int width = frame.right - frame.left, height = frame.bottom - frame.top;
+  WindowDcGuard screen(window, WindowDcGuard::WholeWindow);
   UniqueMemoryDc memory(CreateCompatibleDC(screen.dc()));
   BITMAPINFO info = {};
   info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = kClientWidth;
-  info.bmiHeader.biHeight = kClientHeight;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = height;
   info.bmiHeader.biPlanes = 1;
   info.bmiHeader.biBitCount = 24;
   info.bmiHeader.biCompression = BI_RGB;
@@ -73,11 +77,11 @@ bool SaveClientArea(HWND window, const std::string& path) {
   if (!memory || !bitmap) return false;
   {
     SelectGuard select(memory.get(), bitmap.get());
-    BitBlt(memory.get(), 0, 0, kClientWidth, kClientHeight, screen.dc(), 0, 0, SRCCOPY);
+    BitBlt(memory.get(), 0, 0, width, height, screen.dc(), 0, 0, SRCCOPY);
   }
   GdiFlush();
-  const DWORD stride = (kClientWidth * 3 + 3) & ~3u;
-  const DWORD imageSize = stride * kClientHeight;
+  const DWORD stride = (static_cast<DWORD>(width) * 3 + 3) & ~3u;
+  const DWORD imageSize = stride * static_cast<DWORD>(height);
   BITMAPFILEHEADER file = {};
   file.bfType = 0x4D42;  // "BM"
   file.bfOffBits = sizeof file + sizeof info.bmiHeader;
@@ -155,7 +159,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     SendMessageW(controls[kHotButton], WM_MOUSEMOVE, 0, MAKELPARAM((hot.right - hot.left) / 2, (hot.bottom - hot.top) / 2));
     SendMessageW(controls[kPressedButton], BM_SETSTATE, TRUE, 0);
     PumpFor(150);
-    if (!SaveClientArea(window, outputDir + "\\" + name + ".bmp")) ++failures;
+    if (!SaveWindow(window, outputDir + "\\" + name + ".bmp")) ++failures;
   }
   DestroyWindow(window);
   return failures == 0 ? 0 : 1;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app_test_support.h"
+#include "dpi_win.h"
 #include "expected_controls.h"
 #include "drop_target.h"
 #include "main_window.h"
@@ -69,6 +70,47 @@ TEST_F(MainWindowTest, ControlsStandWhereTheDescriptionPutsThem) {
   for (int id : {kExtractButtonId, kDeleteButtonId, kSubscribeButtonId}) {
     EXPECT_EQ(GetWindowLongA(GetDlgItem(window_, id), GWL_STYLE) & 0x0F, BS_PUSHBUTTON) << "no default button";
   }
+}
+
+LONG FontHeightOf(HWND control) {
+  LOGFONTA font = {};
+  GetObjectA(reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)), sizeof font, &font);
+  return font.lfHeight;
+}
+
+// A move to a screen of another DPI, as the system reports it, and back.
+TEST_F(MainWindowTest, ADpiChangeTakesTheSuggestedSizeAndRemakesLayoutAndFonts) {
+  const UINT start = MainWindow().Dpi();
+  const UINT systemDpi = SystemDpi();
+  LOGFONTA gui = {};
+  ASSERT_TRUE(GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof gui, &gui));
+  RECT outer;
+  GetWindowRect(window_, &outer);
+  for (UINT dpi : {2 * start, start * 5 / 4, start}) {
+    SCOPED_TRACE("DPI " + std::to_string(dpi));
+    const RECT suggested = {outer.left + 10, outer.top + 20,
+                            outer.left + 10 + MulDiv(outer.right - outer.left, dpi, start),
+                            outer.top + 20 + MulDiv(outer.bottom - outer.top, dpi, start)};
+    SendMessageA(window_, WM_DPICHANGED, MAKEWPARAM(dpi, dpi), reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(MainWindow().Dpi(), dpi);
+    RECT now;
+    GetWindowRect(window_, &now);
+    EXPECT_TRUE(EqualRect(&now, &suggested)) << now.left << "," << now.top << " " << now.right << "," << now.bottom;
+    for (const ExpectedControl& c : ExpectedControls()) {
+      SCOPED_TRACE(c.id);
+      const RECT place = ClientPlace(window_, GetDlgItem(window_, c.id));
+      EXPECT_EQ(place.left, ScaleToDpi(c.place.left, dpi));
+      EXPECT_EQ(place.top, ScaleToDpi(c.place.top, dpi));
+      EXPECT_EQ(place.right, ScaleToDpi(c.place.right, dpi));
+      EXPECT_EQ(place.bottom, ScaleToDpi(c.place.bottom, dpi));
+    }
+    EXPECT_EQ(FontHeightOf(GetDlgItem(window_, kFormatsLabelId)), -ScaleToDpi(14, dpi));
+    EXPECT_EQ(FontHeightOf(GetDlgItem(window_, kSubscribeButtonId)),
+              MulDiv(gui.lfHeight, static_cast<int>(dpi), static_cast<int>(systemDpi)));
+  }
+  EXPECT_EQ(reinterpret_cast<HFONT>(SendMessageA(GetDlgItem(window_, kUsageLabelId), WM_GETFONT, 0, 0)),
+            GetStockObject(DEFAULT_GUI_FONT))
+      << "back at the system's DPI, the stock font again";
 }
 
 TEST_F(MainWindowTest, StackingFollowsTheListFirstOnTop) {

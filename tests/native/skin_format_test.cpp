@@ -23,9 +23,16 @@ Bytes ReadBuiltSkin(int number) {
 Skin SampleSkin() {
   Skin skin;
   skin.name = "Sample";
-  for (size_t i = 0; i < kColourRoleCount; ++i) skin.palette.colours[i] = 0x102030u * static_cast<Rgb>(i + 1);
+  for (size_t i = 0; i < kColourRoleCount; ++i) skin.palette.colours[i] = 0x081018u * static_cast<Rgb>(i + 1);
   skin.cornerRadius = 3;
   skin.gradient = true;
+  return skin;
+}
+
+Skin SampleVersion1Skin() {
+  Skin skin = SampleSkin();
+  skin.version = 1;
+  for (size_t i = kVersion1ColourCount; i < kColourRoleCount; ++i) skin.palette.colours[i] = 0;
   return skin;
 }
 
@@ -45,6 +52,7 @@ TEST(SkinFormat, EveryBuiltSkinParsesAndHasItsOwnName) {
     const auto skin = Parse(bytes);
     ASSERT_TRUE(skin);
     EXPECT_TRUE(names.insert(skin->name).second) << skin->name << " twice";
+    EXPECT_EQ(skin->version, kSkinVersion) << "every skin we carry has its own caption colours";
     EXPECT_EQ(WriteSkin(*skin), bytes) << "the generator and the engine disagree on the layout";
   }
 }
@@ -52,18 +60,51 @@ TEST(SkinFormat, EveryBuiltSkinParsesAndHasItsOwnName) {
 TEST(SkinFormat, ReadsFieldsInTheirDocumentedPlaces) {
   const Bytes bytes = WriteSkin(SampleSkin());
   ASSERT_EQ(bytes.size(), kFlagsAt + 1);
-  EXPECT_EQ(bytes[kVersionAt], 1);
+  EXPECT_EQ(bytes[kVersionAt], 2);
   EXPECT_EQ(bytes[kNameLengthAt], 6);
-  // Colours are little-endian 0x00RRGGBB: the window background of the sample is 0x102030.
-  EXPECT_EQ(Bytes(bytes.begin() + kColoursAt, bytes.begin() + kColoursAt + 4), Bytes({0x30, 0x20, 0x10, 0x00}));
+  // Colours are little-endian 0x00RRGGBB: the window background of the sample is 0x081018.
+  EXPECT_EQ(Bytes(bytes.begin() + kColoursAt, bytes.begin() + kColoursAt + 4), Bytes({0x18, 0x10, 0x08, 0x00}));
 
   const auto skin = Parse(bytes);
   ASSERT_TRUE(skin);
   EXPECT_EQ(skin->name, "Sample");
-  EXPECT_EQ(skin->palette[ColourRole::WindowBack], 0x102030u);
-  EXPECT_EQ(skin->palette[ColourRole::Focus], 0x102030u * 14);
+  EXPECT_EQ(skin->palette[ColourRole::WindowBack], 0x081018u);
+  EXPECT_EQ(skin->palette[ColourRole::Focus], 0x081018u * 14);
+  // The caption colours follow the fourteen of version 1, the close button's pressed face last.
+  EXPECT_EQ(Bytes(bytes.begin() + kColoursAt + 4 * 14, bytes.begin() + kColoursAt + 4 * 15),
+            Bytes({0x68, 0xF1, 0x78, 0x00}));  // caption: 0x081018 * 15
+  EXPECT_EQ(skin->palette[ColourRole::CaptionBack], 0x081018u * 15);
+  EXPECT_EQ(skin->palette[ColourRole::ClosePressed], 0x081018u * 21);
+  EXPECT_EQ(skin->version, 2);
   EXPECT_EQ(skin->cornerRadius, 3);
   EXPECT_TRUE(skin->gradient);
+}
+
+TEST(SkinFormat, ReadsVersion1WithCaptionColoursFromItsOwnAndWritesItBackAsItWas) {
+  const Bytes bytes = WriteSkin(SampleVersion1Skin());
+  ASSERT_EQ(bytes.size(), 7 + 6 + 4 * kVersion1ColourCount + 2);
+  EXPECT_EQ(bytes[kVersionAt], 1);
+  const auto skin = Parse(bytes);
+  ASSERT_TRUE(skin);
+  EXPECT_EQ(skin->version, 1);
+  const Palette& p = skin->palette;
+  // Each caption text on the background it was already checked against.
+  struct Case {
+    ColourRole derived, from;
+  };
+  const Case cases[] = {
+      {ColourRole::CaptionBack, ColourRole::ButtonFace},     {ColourRole::CaptionText, ColourRole::ButtonText},
+      {ColourRole::CaptionInactiveBack, ColourRole::WindowBack},
+      {ColourRole::CaptionInactiveText, ColourRole::LabelText},
+      {ColourRole::Frame, ColourRole::ButtonBorder},         {ColourRole::CloseHot, ColourRole::ButtonHot},
+      {ColourRole::ClosePressed, ColourRole::ButtonPressed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.derived));
+    EXPECT_EQ(p[c.derived], p[c.from]);
+    EXPECT_NE(p[c.derived], 0u);
+  }
+  EXPECT_EQ(WriteSkin(*skin), bytes) << "a version-1 skin keeps its version and its length";
 }
 
 TEST(SkinFormat, AcceptsTheLimitsOfEveryField) {
@@ -82,10 +123,12 @@ TEST(SkinFormat, AcceptsTheLimitsOfEveryField) {
 }
 
 TEST(SkinFormat, RefusesEveryTruncation) {
-  const Bytes whole = WriteSkin(SampleSkin());
-  for (size_t length = 0; length < whole.size(); ++length) {
-    SCOPED_TRACE("first " + std::to_string(length) + " bytes");
-    EXPECT_FALSE(ParseSkin(whole.data(), length));
+  for (const Skin& skin : {SampleSkin(), SampleVersion1Skin()}) {
+    const Bytes whole = WriteSkin(skin);
+    for (size_t length = 0; length < whole.size(); ++length) {
+      SCOPED_TRACE("version " + std::to_string(skin.version) + ", first " + std::to_string(length) + " bytes");
+      EXPECT_FALSE(ParseSkin(whole.data(), length));
+    }
   }
 }
 
@@ -105,8 +148,9 @@ TEST(SkinFormat, RefusesBadFields) {
       {"lower-case magic", [](Bytes& b) { b[3] = 'k'; }},
       {"magic of another format", [](Bytes& b) { b[0] = 'M'; b[1] = 'Z'; }},
       {"version 0", [](Bytes& b) { b[kVersionAt] = 0; }},
-      {"version 2", [](Bytes& b) { b[kVersionAt] = 2; }},
-      {"version 1 big-endian", [](Bytes& b) { b[kVersionAt] = 0; b[kVersionAt + 1] = 1; }},
+      {"version 3", [](Bytes& b) { b[kVersionAt] = 3; }},
+      {"version 2 big-endian", [](Bytes& b) { b[kVersionAt] = 0; b[kVersionAt + 1] = 2; }},
+      {"version 1 with the caption colours of version 2", [](Bytes& b) { b[kVersionAt] = 1; }},
       {"empty name", [](Bytes& b) { b[kNameLengthAt] = 0; }},
       {"name longer than the data", [](Bytes& b) { b[kNameLengthAt] = 255; }},
       {"name one byte longer than it is", [](Bytes& b) { b[kNameLengthAt] = 7; }},
@@ -120,6 +164,7 @@ TEST(SkinFormat, RefusesBadFields) {
       {"non-ASCII byte in the name", [](Bytes& b) { b[kNameAt] = 0xB0; }},
       {"colour with a high byte", [](Bytes& b) { b[kColoursAt + 3] = 1; }},
       {"last colour with a high byte", [](Bytes& b) { b[kRadiusAt - 1] = 0xFF; }},
+      {"caption colour with a high byte", [](Bytes& b) { b[kColoursAt + 4 * 14 + 3] = 1; }},
       {"corner radius past the limit", [](Bytes& b) { b[kRadiusAt] = kMaxCornerRadius + 1; }},
       {"unknown flag", [](Bytes& b) { b[kFlagsAt] |= 0x02; }},
       {"high flag", [](Bytes& b) { b[kFlagsAt] = 0x80; }},
@@ -133,6 +178,10 @@ TEST(SkinFormat, RefusesBadFields) {
     c.spoil(bytes);
     EXPECT_FALSE(Parse(bytes));
   }
+  // A version-2 header over the shorter body of version 1.
+  Bytes shorter = WriteSkin(SampleVersion1Skin());
+  shorter[kVersionAt] = 2;
+  EXPECT_FALSE(Parse(shorter));
 }
 
 }  // namespace

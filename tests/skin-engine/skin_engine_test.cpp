@@ -31,7 +31,7 @@ Skin TestSkin(Rgb tint = 0) {
   Skin skin;
   skin.name = "Test";
   for (size_t i = 0; i < kColourRoleCount; ++i)
-    skin.palette.colours[i] = (0x100000u * static_cast<Rgb>(i + 1) + 0x002040u) ^ tint;
+    skin.palette.colours[i] = (0x0B0000u * static_cast<Rgb>(i + 1) + 0x002040u) ^ tint;
   return skin;
 }
 
@@ -308,6 +308,154 @@ TEST_F(SkinEngine, TheScreenFollowsEveryChange) {
   EXPECT_EQ(OnScreen(host.disabledButton, 6, 5), palette[ColourRole::ButtonFace]);
 }
 
+// Where the system put the caption and the close button, in window coordinates, by its own hit-testing.
+struct CaptionPlaces {
+  int border = 0, captionBottom = 0, width = 0, height = 0;
+  RECT close = {};
+};
+CaptionPlaces PlacesOf(HWND window) {
+  CaptionPlaces places;
+  RECT frame;
+  GetWindowRect(window, &frame);
+  POINT client = {0, 0};
+  ClientToScreen(window, &client);
+  places.border = client.x - frame.left;
+  places.captionBottom = client.y - frame.top;
+  places.width = frame.right - frame.left;
+  places.height = frame.bottom - frame.top;
+  const int middle = (places.border + places.captionBottom) / 2;
+  auto hit = [&](int x, int y) { return SendMessageA(window, WM_NCHITTEST, 0, MAKELPARAM(frame.left + x, frame.top + y)); };
+  RECT& close = places.close;
+  for (close.right = places.width; close.right > 0 && hit(close.right - 1, middle) != HTCLOSE;) --close.right;
+  for (close.left = close.right; close.left > 0 && hit(close.left - 1, middle) == HTCLOSE;) --close.left;
+  for (close.top = middle; close.top > 0 && hit(close.left, close.top - 1) == HTCLOSE;) --close.top;
+  for (close.bottom = middle; close.bottom < places.height && hit(close.left, close.bottom) == HTCLOSE;) ++close.bottom;
+  return places;
+}
+
+// A point given in window coordinates, as the client coordinates of a captured mouse message.
+LPARAM AsClientPoint(HWND window, int x, int y) {
+  RECT frame;
+  GetWindowRect(window, &frame);
+  POINT at = {frame.left + x, frame.top + y};
+  ScreenToClient(window, &at);
+  return MAKELPARAM(at.x, at.y);
+}
+
+LPARAM AsScreenPoint(HWND window, int x, int y) {
+  RECT frame;
+  GetWindowRect(window, &frame);
+  return MAKELPARAM(frame.left + x, frame.top + y);
+}
+
+TEST_F(SkinEngine, PaintsFrameAndCaptionActiveAndInactiveAndDerivesThemForVersion1) {
+  Skin version1 = TestSkin(0x0F0F0F);
+  version1.version = 1;
+  struct Case {
+    const char* what;
+    Bytes bytes;
+  };
+  const Case cases[] = {{"version 2", WriteSkin(TestSkin())}, {"version 1", WriteSkin(version1)}};
+  Host host;
+  ShowWindow(host.window, SW_SHOW);
+  SetForegroundWindow(host.window);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(Attach(c.bytes), kSkinAttached);
+    const Palette palette = ParseSkin(c.bytes.data(), c.bytes.size())->palette;
+    Pump();
+    const CaptionPlaces places = PlacesOf(host.window);
+    ASSERT_GT(places.captionBottom, places.border) << "no caption";
+    auto pixel = [&](HWND window, int x, int y) { return OnScreen(window, x, y, true); };
+    EXPECT_EQ(pixel(host.window, places.border + 1, places.border + 1), palette[ColourRole::CaptionBack]);
+    EXPECT_EQ(pixel(host.window, 0, places.height / 2), palette[ColourRole::Frame]);
+    EXPECT_EQ(pixel(host.window, places.width - 1, places.height - 1), palette[ColourRole::Frame]);
+    // The frame beside the client area is of a piece with the caption.
+    EXPECT_EQ(pixel(host.window, places.border - 1, places.height / 2), palette[ColourRole::CaptionBack]);
+
+    // Another window of the thread takes the activation, and gives it back.
+    HWND other = CreateWindowExA(0, "SkinTestHost", "other", WS_CAPTION | WS_SYSMENU, 300, 300, 200, 100, nullptr,
+                                 nullptr, nullptr, nullptr);
+    ShowWindow(other, SW_SHOW);
+    Pump();
+    ASSERT_EQ(GetActiveWindow(), other);
+    EXPECT_EQ(pixel(host.window, places.border + 1, places.border + 1), palette[ColourRole::CaptionInactiveBack]);
+    EXPECT_EQ(pixel(other, places.border + 1, places.border + 1), palette[ColourRole::CaptionBack]);
+    DestroyWindow(other);
+    SetForegroundWindow(host.window);
+    Pump();
+    EXPECT_EQ(pixel(host.window, places.border + 1, places.border + 1), palette[ColourRole::CaptionBack]);
+  }
+}
+
+TEST_F(SkinEngine, CloseButtonIsHotAndPressedAndClosesOnlyWhenReleasedOverIt) {
+  Host host;
+  const Palette palette = TestSkin().palette;
+  ShowWindow(host.window, SW_SHOW);
+  SetForegroundWindow(host.window);
+  ASSERT_EQ(Attach(TestSkin()), kSkinAttached);
+  Pump();
+  const CaptionPlaces places = PlacesOf(host.window);
+  const RECT& close = places.close;
+  ASSERT_GT(close.right - close.left, 4) << "no close button";
+  const int centreX = (close.left + close.right) / 2, centreY = (close.top + close.bottom) / 2;
+  const int faceX = close.left + 3, faceY = close.top + 3;  // clear of the cross
+  auto face = [&] { return OnScreen(host.window, faceX, faceY, true); };
+  EXPECT_EQ(face(), palette[ColourRole::CaptionBack]);
+
+  SendMessageA(host.window, WM_NCMOUSEMOVE, HTCLOSE, AsScreenPoint(host.window, centreX, centreY));
+  EXPECT_EQ(face(), palette[ColourRole::CloseHot]);
+  SendMessageA(host.window, WM_NCMOUSELEAVE, 0, 0);
+  EXPECT_EQ(face(), palette[ColourRole::CaptionBack]);
+
+  // Pressed, then let go over the client area: the press is undone and the window stays.
+  SendMessageA(host.window, WM_NCLBUTTONDOWN, HTCLOSE, AsScreenPoint(host.window, centreX, centreY));
+  EXPECT_EQ(face(), palette[ColourRole::ClosePressed]);
+  EXPECT_EQ(GetCapture(), host.window);
+  SendMessageA(host.window, WM_MOUSEMOVE, MK_LBUTTON, AsClientPoint(host.window, 40, places.height - 10));
+  EXPECT_EQ(face(), palette[ColourRole::CaptionBack]) << "not pressed while the mouse is off it";
+  SendMessageA(host.window, WM_LBUTTONUP, 0, AsClientPoint(host.window, 40, places.height - 10));
+  EXPECT_TRUE(IsWindow(host.window));
+  EXPECT_NE(GetCapture(), host.window);
+  EXPECT_EQ(face(), palette[ColourRole::CaptionBack]);
+
+  // With Close greyed in the system menu, the button neither presses nor closes.
+  HMENU menu = GetSystemMenu(host.window, FALSE);
+  EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | MF_GRAYED);
+  SendMessageA(host.window, WM_NCLBUTTONDOWN, HTCLOSE, AsScreenPoint(host.window, centreX, centreY));
+  EXPECT_NE(face(), palette[ColourRole::ClosePressed]);
+  SendMessageA(host.window, WM_LBUTTONUP, 0, AsClientPoint(host.window, centreX, centreY));
+  EXPECT_TRUE(IsWindow(host.window));
+  EnableMenuItem(menu, SC_CLOSE, MF_BYCOMMAND | MF_ENABLED);
+
+  // Pressed and let go over it: the window closes, as with the system's own button.
+  SendMessageA(host.window, WM_NCLBUTTONDOWN, HTCLOSE, AsScreenPoint(host.window, centreX, centreY));
+  SendMessageA(host.window, WM_LBUTTONUP, 0, AsClientPoint(host.window, centreX, centreY));
+  EXPECT_FALSE(IsWindow(host.window));
+}
+
+TEST_F(SkinEngine, LeavesTheFrameSizeAndHitTestingToTheSystem) {
+  Host host;
+  ShowWindow(host.window, SW_SHOW);
+  auto survey = [&] {
+    std::vector<LRESULT> codes;
+    RECT frame, client;
+    GetWindowRect(host.window, &frame);
+    GetClientRect(host.window, &client);
+    codes.push_back(frame.right - frame.left);
+    codes.push_back(frame.bottom - frame.top);
+    codes.push_back(client.right);
+    codes.push_back(client.bottom);
+    for (int y = frame.top - 2; y < frame.bottom + 2; y += 3)
+      for (int x = frame.left - 2; x < frame.right + 2; x += 5)
+        codes.push_back(SendMessageA(host.window, WM_NCHITTEST, 0, MAKELPARAM(x, y)));
+    return codes;
+  };
+  const std::vector<LRESULT> before = survey();
+  ASSERT_EQ(Attach(TestSkin()), kSkinAttached);
+  EXPECT_EQ(survey(), before);
+}
+
 TEST_F(SkinEngine, DressesWindowsCreatedLater) {
   const Palette palette = TestSkin().palette;
   ASSERT_EQ(Attach(TestSkin()), kSkinAttached);
@@ -319,7 +467,7 @@ TEST_F(SkinEngine, DressesWindowsCreatedLater) {
 
 struct MessageBoxLook {
   bool found = false;
-  Rgb back = 0, textColour = 0, buttonFace = 0;
+  Rgb back = 0, textColour = 0, buttonFace = 0, caption = 0;
 };
 MessageBoxLook gBoxLook;
 
@@ -338,6 +486,8 @@ BOOL CALLBACK InspectMessageBox(HWND window, LPARAM) {
   if (lstrcmpA(className, "#32770") != 0) return TRUE;
   gBoxLook.found = true;
   gBoxLook.back = Canvas(window).Erase().At(3, 3);
+  const CaptionPlaces places = PlacesOf(window);
+  gBoxLook.caption = OnScreen(window, places.border + 1, places.border + 1, true);
   EnumChildWindows(window, InspectButton, 0);
   PostMessageA(window, WM_COMMAND, IDOK, 0);
   return FALSE;
@@ -359,6 +509,10 @@ TEST_F(SkinEngine, DressesMessageBoxes) {
   EXPECT_EQ(gBoxLook.back, palette[ColourRole::WindowBack]);
   EXPECT_EQ(gBoxLook.textColour, palette[ColourRole::LabelText]);
   EXPECT_EQ(gBoxLook.buttonFace, palette[ColourRole::ButtonFace]);
+  // The box's caption is dressed too; active or not, as the activation this test thread has reaches it.
+  EXPECT_TRUE(gBoxLook.caption == palette[ColourRole::CaptionBack] ||
+              gBoxLook.caption == palette[ColourRole::CaptionInactiveBack])
+      << std::hex << gBoxLook.caption;
 }
 
 TEST_F(SkinEngine, ClicksKeysAndReadOnlyBehaveAsBefore) {
