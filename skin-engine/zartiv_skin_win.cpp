@@ -2,7 +2,6 @@
 // and a subclass per window recolours containers, labels and edit boxes, paints push buttons, and paints
 // the frame and caption of top-level windows.
 #include <windows.h>
-#include <commctrl.h>
 
 #include <memory>
 #include <new>
@@ -10,11 +9,10 @@
 #include "skin_format.h"
 #include "skin_frame_win.h"
 #include "skin_paint_win.h"
+#include "subclass_win.h"
 #include "zartiv_skin.h"
 
 namespace {
-
-constexpr UINT_PTR kSubclassId = 1;
 
 struct Engine {
   DWORD threadId = 0;
@@ -99,20 +97,20 @@ bool OnFrameMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Con
     case WM_PRINT:
       if (lParam & PRF_NONCLIENT) {
         PaintFrame(window, reinterpret_cast<HDC>(wParam), look, states);
-        result = DefSubclassProc(window, message, wParam, lParam & ~PRF_NONCLIENT);
+        result = CallPreviousProc(window, message, wParam, lParam & ~PRF_NONCLIENT);
         return true;
       }
       return false;
     case WM_NCACTIVATE:
       states.active = wParam != FALSE;
       // -1: the system changes the activation without drawing its own caption over the engine's.
-      result = DefSubclassProc(window, message, wParam, -1);
+      result = CallPreviousProc(window, message, wParam, -1);
       PaintFrameNow(window, look, states);
       return true;
     case WM_SETTEXT:
     case WM_SETICON:
       // The system draws the new title or icon into its own caption at once.
-      result = DefSubclassProc(window, message, wParam, lParam);
+      result = CallPreviousProc(window, message, wParam, lParam);
       PaintFrameNow(window, look, states);
       return true;
     case WM_NCMOUSEMOVE:
@@ -170,16 +168,15 @@ bool OnFrameMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Con
   return false;
 }
 
-LRESULT CALLBACK ContainerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR ref) {
+LRESULT ContainerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR ref) {
   auto* data = reinterpret_cast<ContainerData*>(ref);
   try {
     if (message == WM_NCDESTROY) {
-      RemoveWindowSubclass(window, ContainerProc, kSubclassId);
       delete data;
-      return DefSubclassProc(window, message, wParam, lParam);
+      return CallPreviousProc(window, message, wParam, lParam);
     }
     const std::shared_ptr<const SkinLook> current = gEngine ? gEngine->look : nullptr;
-    if (!current) return DefSubclassProc(window, message, wParam, lParam);
+    if (!current) return CallPreviousProc(window, message, wParam, lParam);
     const SkinLook& look = *current;
     LRESULT result = 0;
     if (HasSkinnedFrame(window) && OnFrameMessage(window, message, wParam, lParam, *data, look, result))
@@ -203,7 +200,7 @@ LRESULT CALLBACK ContainerProc(HWND window, UINT message, WPARAM wParam, LPARAM 
     }
   } catch (...) {
   }
-  return DefSubclassProc(window, message, wParam, lParam);
+  return CallPreviousProc(window, message, wParam, lParam);
 }
 
 ButtonStates StatesOf(HWND button, const ButtonData& data) {
@@ -216,16 +213,15 @@ ButtonStates StatesOf(HWND button, const ButtonData& data) {
   return states;
 }
 
-LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR ref) {
+LRESULT ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR ref) {
   auto* data = reinterpret_cast<ButtonData*>(ref);
   try {
     if (message == WM_NCDESTROY) {
-      RemoveWindowSubclass(button, ButtonProc, kSubclassId);
       delete data;
-      return DefSubclassProc(button, message, wParam, lParam);
+      return CallPreviousProc(button, message, wParam, lParam);
     }
     const std::shared_ptr<const SkinLook> current = gEngine ? gEngine->look : nullptr;
-    if (!current || !IsPaintedPushButton(button)) return DefSubclassProc(button, message, wParam, lParam);
+    if (!current || !IsPaintedPushButton(button)) return CallPreviousProc(button, message, wParam, lParam);
     const SkinLook& look = *current;
     switch (message) {
       case WM_PAINT: {
@@ -259,21 +255,20 @@ LRESULT CALLBACK ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lPa
       case WM_UPDATEUISTATE: {
         // The system's button draws these changes straight away, outside WM_PAINT; paint over it at once.
         if (message == WM_ENABLE && !wParam) data->hot = false;
-        const LRESULT result = DefSubclassProc(button, message, wParam, lParam);
+        const LRESULT result = CallPreviousProc(button, message, wParam, lParam);
         RepaintNow(button);
         return result;
       }
     }
   } catch (...) {
   }
-  return DefSubclassProc(button, message, wParam, lParam);
+  return CallPreviousProc(button, message, wParam, lParam);
 }
 
-LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR) {
+LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR) {
   try {
     if (message == WM_NCDESTROY) {
-      RemoveWindowSubclass(edit, EditProc, kSubclassId);
-      return DefSubclassProc(edit, message, wParam, lParam);
+      return CallPreviousProc(edit, message, wParam, lParam);
     }
     switch (message) {
       case WM_NCPAINT:
@@ -281,7 +276,7 @@ LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
       case WM_KILLFOCUS:
       case WM_ENABLE: {
         // The border shows focus, so it is drawn again whenever the focus comes or goes.
-        const LRESULT result = DefSubclassProc(edit, message, wParam, lParam);
+        const LRESULT result = CallPreviousProc(edit, message, wParam, lParam);
         const std::shared_ptr<const SkinLook> current = gEngine ? gEngine->look : nullptr;
         if (current && IsWindowVisible(edit)) PaintEditBorder(edit, *current);
         return result;
@@ -289,7 +284,7 @@ LRESULT CALLBACK EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
     }
   } catch (...) {
   }
-  return DefSubclassProc(edit, message, wParam, lParam);
+  return CallPreviousProc(edit, message, wParam, lParam);
 }
 
 // Windows' desktop window manager draws the frames of top-level windows itself and would hide the engine's;
@@ -308,19 +303,15 @@ void LeaveNonClientAreaToWindow(HWND window) {
 }
 
 // Subclassing is idempotent: a window already dressed is left as it is.
-void Subclass(HWND window, SUBCLASSPROC proc, DWORD_PTR ref = 0) {
-  DWORD_PTR existing = 0;
-  if (!GetWindowSubclass(window, proc, kSubclassId, &existing)) SetWindowSubclass(window, proc, kSubclassId, ref);
-}
+void Subclass(HWND window, SubclassProc proc) { AttachSubclass(window, proc, 0); }
 
 // Subclasses a window with data of its own, which the subclass deletes at WM_NCDESTROY. The data, or null
 // when the window was dressed already or the subclass could not be made.
 template <typename Data>
-Data* SubclassWithData(HWND window, SUBCLASSPROC proc) {
-  DWORD_PTR existing = 0;
-  if (GetWindowSubclass(window, proc, kSubclassId, &existing)) return nullptr;
+Data* SubclassWithData(HWND window, SubclassProc proc) {
+  if (HasSubclass(window)) return nullptr;
   std::unique_ptr<Data> data(new (std::nothrow) Data);
-  if (!data || !SetWindowSubclass(window, proc, kSubclassId, reinterpret_cast<DWORD_PTR>(data.get()))) return nullptr;
+  if (!data || !AttachSubclass(window, proc, reinterpret_cast<DWORD_PTR>(data.get()))) return nullptr;
   return data.release();
 }
 
