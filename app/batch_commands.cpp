@@ -54,10 +54,12 @@ void ShowInfoBox(const char* message) {
   if (active && IsWindow(active)) SetForegroundWindow(active);
 }
 
-// Success only when something was written and nothing failed to be; a source without icons and an
-// output folder that cannot be written are told apart.
+// Success only when something was written and nothing went wrong. What went wrong is told in this order: an
+// icon file that could not be written (the user can act on it), an icon that exists but could not be read (its
+// number keeps whatever file an earlier extraction left there), then a source that holds no icon at all.
 void ExtractAllIcons(const std::wstring& source, const std::wstring& directory) {
   int written = 0;
+  int unreadable = 0;
   int writeFailures = 0;
   {
     // Opened once for all the numbers, and closed before the box shows.
@@ -71,6 +73,8 @@ void ExtractAllIcons(const std::wstring& source, const std::wstring& directory) 
           ++writeFailures;
           break;
         case ExtractWrite::Unreadable:
+          ++unreadable;
+          break;
         case ExtractWrite::Nothing:
           break;
       }
@@ -78,6 +82,8 @@ void ExtractAllIcons(const std::wstring& source, const std::wstring& directory) 
   }
   if (writeFailures > 0) {
     ShowInfoBox(kExtractWriteFailed);
+  } else if (unreadable > 0) {
+    ShowInfoBox(kExtractSomeUnreadable);
   } else if (written == 0) {
     ShowInfoBox(kExtractFoundNothing);
   } else {

@@ -55,7 +55,8 @@ class IconSource {
 };
 
 enum class ExtractWrite {
-  Nothing,      // no such icon: no kind, not loadable, no groups, or a number beyond the last group
+  Nothing,      // no such icon: no kind, not loadable, no groups, a number beyond the last group, or an icon
+                // without images
   Unreadable,   // the icon exists but its bytes could not be read
   Written,
   WriteFailed,  // the output could not be created or written
