@@ -23,6 +23,15 @@ std::wstring OutputPath(const std::wstring& directory, int number) {
   return directory + L"/" + std::to_wstring(number) + L".ico";
 }
 
+// Whether a name has left its folder. A delete that reports success is not enough: under Wine a file on a
+// read-only mount stays although the delete succeeded, and on Windows a file that another program holds open
+// with delete sharing is only marked for deletion and keeps its name (asked about, it answers access denied).
+bool IsGone(const std::wstring& path) {
+  if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+  const DWORD error = GetLastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
 }  // namespace
 
 void FixRunDirectoryFrom(const std::wstring& programPath) {
@@ -91,13 +100,13 @@ void ExtractAllIcons(const std::wstring& source, const std::wstring& directory) 
   }
 }
 
-// A name that is missing is fine; one that exists and stays is reported.
+// A name that is missing is fine; one that is still there afterwards is reported.
 void DeleteExtractedIcons(const std::wstring& directory) {
   bool someStayed = false;
   for (int number = kFirstNumber; number <= kLastNumber; ++number) {
-    if (DeleteFileW(OutputPath(directory, number).c_str())) continue;
-    const DWORD error = GetLastError();
-    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) someStayed = true;
+    const std::wstring path = OutputPath(directory, number);
+    DeleteFileW(path.c_str());
+    if (!IsGone(path)) someStayed = true;
   }
   ShowInfoBox(someStayed ? kDeleteSomeStayed : kDeleteSucceeded);
 }

@@ -171,6 +171,27 @@ TEST_F(BatchCommandsTest, DeleteReportsAFileThatStays) {
   EXPECT_EQ(Written(), (std::vector<int>{7}));
 }
 
+TEST_F(BatchCommandsTest, DeleteReportsAFileThatIsOnlyMarkedForDeletion) {
+  // Another program holds 4.ico open and lets others delete it: the delete succeeds, but the name stays
+  // until that program closes the file.
+  WriteWholeFile(Icon(4), {'x'});
+  WriteWholeFile(Icon(5), {'x'});
+  HANDLE held = CreateFileA(Icon(4).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  DeleteFromRunDirectory();
+  // Listed in its folder: a name marked for deletion answers no attributes on Windows, but is still listed.
+  WIN32_FIND_DATAA found;
+  HANDLE listed = FindFirstFileA(Icon(4).c_str(), &found);
+  const bool stayed = listed != INVALID_HANDLE_VALUE;
+  if (stayed) FindClose(listed);
+  CloseHandle(held);
+  EXPECT_TRUE(stayed) << "the platform removed the name at once; the case is not shown here";
+  EXPECT_EQ(OnlyBox(), stayed ? kSomeStayed : kDeleted);
+  EXPECT_FALSE(FileExists(Icon(5)));
+  EXPECT_FALSE(FileExists(Icon(4))) << "gone once it was closed";
+}
+
 TEST_F(BatchCommandsTest, ButtonsRunTheCommands) {
   HWND button1 = GetDlgItem(window_, kExtractButtonId);
   SendMessageA(button1, BM_CLICK, 0, 0);
