@@ -8,7 +8,7 @@
 
 namespace {
 
-using UnixFileNameFunction = char*(CDECL*)(const WCHAR*);
+using UnixFileNameFunction = char*(__cdecl*)(const WCHAR*);
 
 std::string Quoted(const std::string& unixPath) { return "'" + unixPath + "'"; }
 
