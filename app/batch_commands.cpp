@@ -25,6 +25,15 @@ std::wstring OutputPath(const std::wstring& directory, int number) {
   return directory + L"/" + std::to_wstring(number) + L".ico";
 }
 
+// Whether a name has left its folder. A delete that reports success is not enough: under Wine a file on a
+// read-only mount stays although the delete succeeded, and on Windows a file that another program holds open
+// with delete sharing is only marked for deletion and keeps its name (asked about, it answers access denied).
+bool IsGone(const std::wstring& path) {
+  if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
+  const DWORD error = GetLastError();
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
 }  // namespace
 
 void FixRunDirectoryFrom(const std::wstring& programPath) {
@@ -56,15 +65,18 @@ void ShowInfoBox(const char* message) {
   if (active && IsWindow(active)) SetForegroundWindow(active);
 }
 
-// Success only when something was written and nothing failed to be; a source without icons and an
-// output folder that cannot be written are told apart.
+// Success only when something was written and nothing went wrong. What went wrong is told in this order: an
+// icon file that could not be written (the user can act on it), an icon that exists but could not be read (its
+// number keeps whatever file an earlier extraction left there), then a source that holds no icon at all.
 void ExtractAllIcons(const std::wstring& source, const std::wstring& directory) {
   int written = 0;
+  int unreadable = 0;
   int writeFailures = 0;
   {
     // Opened once for all the numbers, and closed before the box shows.
     const IconSource opened(source);
-    for (int number = kFirstNumber; number <= kLastNumber; ++number) {
+    // A source that is not there holds no icon, whatever its ending promised.
+    for (int number = kFirstNumber; opened.Opened() && number <= kLastNumber; ++number) {
       switch (SaveIconGroup(opened, number, OutputPath(directory, number))) {
         case ExtractWrite::Written:
           ++written;
@@ -73,6 +85,8 @@ void ExtractAllIcons(const std::wstring& source, const std::wstring& directory) 
           ++writeFailures;
           break;
         case ExtractWrite::Unreadable:
+          ++unreadable;
+          break;
         case ExtractWrite::Nothing:
           break;
       }
@@ -80,6 +94,8 @@ void ExtractAllIcons(const std::wstring& source, const std::wstring& directory) 
   }
   if (writeFailures > 0) {
     ShowInfoBox(kExtractWriteFailed);
+  } else if (unreadable > 0) {
+    ShowInfoBox(kExtractSomeUnreadable);
   } else if (written == 0) {
     ShowInfoBox(kExtractFoundNothing);
   } else {
@@ -87,13 +103,13 @@ void ExtractAllIcons(const std::wstring& source, const std::wstring& directory) 
   }
 }
 
-// A name that is missing is fine; one that exists and stays is reported.
+// A name that is missing is fine; one that is still there afterwards is reported.
 void DeleteExtractedIcons(const std::wstring& directory) {
   bool someStayed = false;
   for (int number = kFirstNumber; number <= kLastNumber; ++number) {
-    if (DeleteFileW(FileSystemPath(OutputPath(directory, number)).c_str())) continue;
-    const DWORD error = GetLastError();
-    if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) someStayed = true;
+    const std::wstring path = FileSystemPath(OutputPath(directory, number));
+    DeleteFileW(path.c_str());
+    if (!IsGone(path)) someStayed = true;
   }
   ShowInfoBox(someStayed ? kDeleteSomeStayed : kDeleteSucceeded);
 }

@@ -5,10 +5,12 @@
 #include "batch_commands.h"
 #include "fatal_error.h"
 #include "form.h"
+#include "library_search_win.h"
 #include "main_window.h"
 #include "skin_deploy.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+  LimitLibrarySearchToSystem();  // before anything loads a library by name, OLE included
   const bool oleReady = SUCCEEDED(OleInitialize(nullptr));
   FixRunDirectory();
   if (!RegisterWindowClasses(instance) || !MainWindow().Build(instance)) FatalRuntimeError("载入启动窗口失败");

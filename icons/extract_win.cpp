@@ -5,6 +5,8 @@ ExtractWrite SaveIconGroup(const IconSource& source, int number, const std::wstr
   if (number < 1 || number > source.GroupCount()) return ExtractWrite::Nothing;
   const std::optional<IconSet> set = source.ReadGroup(number);
   if (!set) return ExtractWrite::Unreadable;
+  // A set without images is no icon: a file of it would be a bare header that nothing can show.
+  if (set->images.empty()) return ExtractWrite::Nothing;
   return WriteIconFile(*set, output) ? ExtractWrite::Written : ExtractWrite::WriteFailed;
 }
 

@@ -168,6 +168,7 @@ IconSource::IconSource(const std::wstring& path) {
   iconFileCounted_ = kind_ == SourceKind::IconFile;
   UniqueFile file = OpenDiskFile(path);
   if (!file) return;
+  opened_ = true;
   if (kind_ == SourceKind::None) {
     // An ending that names no kind: the first bytes decide.
     uint8_t first[kKindSniffSize] = {};

@@ -29,8 +29,10 @@ class IconSource {
   IconSource(const IconSource&) = delete;
   IconSource& operator=(const IconSource&) = delete;
 
-  // The icon groups the source holds: 1 for an icon file, 0 when it holds none.
+  // The icon groups the source holds: 1 for an icon file (also one that cannot be read), 0 when it holds none.
   int GroupCount() const;
+  // Whether there was a file on a disk to read: a missing icon file still counts one group, but holds no icon.
+  bool Opened() const { return opened_; }
   // Group number (counted from 1), or none when it is beyond the groups or cannot be read.
   std::optional<IconSet> ReadGroup(int number) const;
 
@@ -45,6 +47,7 @@ class IconSource {
   std::optional<IconSet> ReadModuleGroup(const GroupName& name) const;
 
   SourceKind kind_ = SourceKind::None;
+  bool opened_ = false;
   std::optional<IconSet> iconFile_;  // an icon file, read whole when opened
   bool iconFileCounted_ = false;
   UniqueModule module_;
@@ -54,7 +57,8 @@ class IconSource {
 };
 
 enum class ExtractWrite {
-  Nothing,      // no such icon: no kind, not loadable, no groups, or a number beyond the last group
+  Nothing,      // no such icon: no kind, not loadable, no groups, a number beyond the last group, or an icon
+                // without images
   Unreadable,   // the icon exists but its bytes could not be read
   Written,
   WriteFailed,  // the output could not be created or written

@@ -9,9 +9,19 @@ constexpr char kSkinAttachName[] = "ZartivSkin_Attach";
 // Writes the embedded library into directory when no entry of that name exists there, and hides it.
 void DeploySkinEngineTo(const std::wstring& directory);
 
-// Deploys the library into directory, binds ZartivSkin_Attach at the first call and hands it skin number
-// (1..33; any other number hands it no skin: a null pointer and length 0). False, with nothing attached,
-// when the function cannot be bound.
+// This user's own folder for a copy of the library, for when the program's folder cannot serve:
+// <local application data>\ZartivICO\ZartivSkin-<digest of the embedded library>, so that programs that carry
+// different libraries never share a copy. Empty when the platform names no such folder.
+std::wstring PerUserSkinFolder();
+
+// Binds ZartivSkin_Attach once, and only from a file whose bytes are those of the embedded library: the one in
+// directory (deployed there when missing), otherwise the copy in perUserFolder, written or replaced there when
+// it is missing or differs. A file of any other content is never loaded. False, with nothing loaded, when
+// neither folder serves.
+bool BindSkinEngine(const std::wstring& directory, const std::wstring& perUserFolder);
+
+// Binds as above with this user's folder, and hands ZartivSkin_Attach skin number (1..33; any other number
+// hands it no skin: a null pointer and length 0). False, with nothing attached, when nothing could be bound.
 bool ApplyEmbeddedSkin(const std::wstring& directory, int number);
 
 // Frees the library bound for ZartivSkin_Attach; called when the program ends, normally or fatally.

@@ -89,6 +89,30 @@ inline DWORD DosAttributes(const std::string& path) {
 
 inline bool FileExists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
+// Removes a folder with everything in it, read-only files too; wide and in the \\?\ form, as tests leave
+// names of any script and length behind.
+inline void RemoveTreeWide(const std::wstring& dir) {
+  WIN32_FIND_DATAW found;
+  HANDLE find = FindFirstFileW((dir + L"\\*").c_str(), &found);
+  if (find != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring full = dir + L"\\" + name;
+      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        RemoveTreeWide(full);
+      } else {
+        SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileW(full.c_str());
+      }
+    } while (FindNextFileW(find, &found));
+    FindClose(find);
+  }
+  RemoveDirectoryW(dir.c_str());
+}
+
+inline void RemoveTree(const std::string& dir) { RemoveTreeWide(LongForm(Wide(dir))); }
+
 // A fresh, empty directory of the test's own under the Wine temp folder, removed with everything in it.
 class ScratchDir {
  public:
@@ -102,7 +126,7 @@ class ScratchDir {
       path_ = stem + std::to_string(GetTickCount()) + "-" + std::to_string(++counter);
     } while (!CreateDirectoryA(path_.c_str(), nullptr) && GetLastError() == ERROR_ALREADY_EXISTS);
   }
-  ~ScratchDir() { RemoveAll(path_); }
+  ~ScratchDir() { RemoveTree(path_); }
   ScratchDir(const ScratchDir&) = delete;
   ScratchDir& operator=(const ScratchDir&) = delete;
 
@@ -110,26 +134,5 @@ class ScratchDir {
   std::string operator/(const std::string& name) const { return path_ + "\\" + name; }
 
  private:
-  static void RemoveAll(const std::string& dir) { RemoveAllWide(L"\\\\?\\" + Wide(dir)); }
-  // Wide and in the \\?\ form: tests leave names of any script and length behind.
-  static void RemoveAllWide(const std::wstring& dir) {
-    WIN32_FIND_DATAW found;
-    HANDLE find = FindFirstFileW((dir + L"\\*").c_str(), &found);
-    if (find != INVALID_HANDLE_VALUE) {
-      do {
-        const std::wstring name = found.cFileName;
-        if (name == L"." || name == L"..") continue;
-        const std::wstring full = dir + L"\\" + name;
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-          RemoveAllWide(full);
-        } else {
-          SetFileAttributesW(full.c_str(), FILE_ATTRIBUTE_NORMAL);
-          DeleteFileW(full.c_str());
-        }
-      } while (FindNextFileW(find, &found));
-      FindClose(find);
-    }
-    RemoveDirectoryW(dir.c_str());
-  }
   std::string path_;
 };

@@ -13,6 +13,7 @@ const std::string kInfoCaption = kInfoBoxCaption;
 const std::string kExtracted = kExtractSucceeded;
 const std::string kNothingFound = kExtractFoundNothing;
 const std::string kCannotWrite = kExtractWriteFailed;
+const std::string kSomeUnreadable = kExtractSomeUnreadable;
 const std::string kDeleted = kDeleteSucceeded;
 const std::string kSomeStayed = kDeleteSomeStayed;
 
@@ -83,6 +84,8 @@ TEST_F(BatchCommandsTest, SourcesWithoutIconsWriteNothingAndSayNoIconWasFound) {
   ScratchDir other;
   const std::string textFile = other / "readme.txt";
   WriteWholeFile(textFile, {'h', 'i'});
+  const std::string noImages = other / "no_images.ico";
+  WriteWholeFile(noImages, {0, 0, 1, 0, 0, 0});
   const std::string sources[] = {
       TestData("no_icons.dll"),
       "",
@@ -90,6 +93,8 @@ TEST_F(BatchCommandsTest, SourcesWithoutIconsWriteNothingAndSayNoIconWasFound) {
       textFile,
       TestData("groups.dll") + "\r\n" + TestData("groups.exe") + "\r\n",  // several dropped files
       other / "missing.dll",
+      TestData("empty_group.dll"),  // its one group holds no image
+      noImages,
   };
   for (const std::string& source : sources) {
     SCOPED_TRACE(source);
@@ -120,11 +125,28 @@ TEST_F(BatchCommandsTest, EachClickReadsTheTextOfThatMoment) {
   EXPECT_EQ(OnlyBox(), kExtracted);
   MainWindow().WriteText(kSourceBox, TestData("missing_icon.dll").c_str());
   ExtractFromSourceBox();
-  // Group 1 of the second source is written; its group 2 names a missing image: nothing for it,
-  // so 2.ico and 3.ico of the first source stay.
-  EXPECT_EQ(OnlyBox(), kExtracted);
+  // Group 1 of the second source is written; its group 2 names a missing image: nothing for it, so 2.ico and
+  // 3.ico of the first source stay, and the box says that not everything could be read.
+  EXPECT_EQ(OnlyBox(), kSomeUnreadable);
   EXPECT_EQ(ReadWholeFile(Icon(1)), ReadWholeFile(TestData("expected_missing_1.ico")));
   EXPECT_EQ(Written(), (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(BatchCommandsTest, AFailedWriteIsToldBeforeAnUnreadableIcon) {
+  // Group 1 of missing_icon.dll cannot be written (a folder holds its name), group 2 cannot be read.
+  CreateDirectoryA(Icon(1).c_str(), nullptr);
+  MainWindow().WriteText(kSourceBox, TestData("missing_icon.dll").c_str());
+  ExtractFromSourceBox();
+  EXPECT_EQ(OnlyBox(), kCannotWrite);
+  RemoveDirectoryA(Icon(1).c_str());
+  // An icon file that cannot be read at all is unreadable too, not "nothing found".
+  ScratchDir other;
+  const std::string broken = other / "broken.ico";
+  WriteWholeFile(broken, {0, 0, 1, 0, 1, 0});  // one directory entry, cut off
+  MainWindow().WriteText(kSourceBox, broken.c_str());
+  ExtractFromSourceBox();
+  EXPECT_EQ(OnlyBox(), kSomeUnreadable);
+  EXPECT_TRUE(Written().empty());
 }
 
 TEST_F(BatchCommandsTest, DeleteTouchesOnlyOneToHundred) {
@@ -147,6 +169,27 @@ TEST_F(BatchCommandsTest, DeleteReportsAFileThatStays) {
   DeleteFromRunDirectory();
   EXPECT_EQ(OnlyBox(), kSomeStayed);
   EXPECT_EQ(Written(), (std::vector<int>{7}));
+}
+
+TEST_F(BatchCommandsTest, DeleteReportsAFileThatIsOnlyMarkedForDeletion) {
+  // Another program holds 4.ico open and lets others delete it: the delete succeeds, but the name stays
+  // until that program closes the file.
+  WriteWholeFile(Icon(4), {'x'});
+  WriteWholeFile(Icon(5), {'x'});
+  HANDLE held = CreateFileA(Icon(4).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(held, INVALID_HANDLE_VALUE);
+  DeleteFromRunDirectory();
+  // Listed in its folder: a name marked for deletion answers no attributes on Windows, but is still listed.
+  WIN32_FIND_DATAA found;
+  HANDLE listed = FindFirstFileA(Icon(4).c_str(), &found);
+  const bool stayed = listed != INVALID_HANDLE_VALUE;
+  if (stayed) FindClose(listed);
+  CloseHandle(held);
+  EXPECT_TRUE(stayed) << "the platform removed the name at once; the case is not shown here";
+  EXPECT_EQ(OnlyBox(), stayed ? kSomeStayed : kDeleted);
+  EXPECT_FALSE(FileExists(Icon(5)));
+  EXPECT_FALSE(FileExists(Icon(4))) << "gone once it was closed";
 }
 
 TEST_F(BatchCommandsTest, ButtonsRunTheCommands) {

@@ -1,9 +1,11 @@
 // 提取 and 删除 clicked by the user: the files that appear and vanish beside the program, and the box that follows.
+#include <optional>
 #include <set>
 
 #include "icons_win.h"
 #include "ne_builder.h"
 #include "program_fixture.h"
+#include "read_only_mount.h"
 #include "test_paths.h"
 
 namespace {
@@ -128,6 +130,47 @@ TEST_F(BatchCommandTest, ExtractSaysSoWhenAnIconFileCannotBeWritten) {
   EXPECT_EQ(RunCommand(kExtractButtonId), kExtractWriteFailed);
   EXPECT_EQ(ReadWholeFile(InFolder("1.ico")), ReadWholeFile(Fixture("expected_groups_1.ico")));
   EXPECT_EQ(ReadWholeFile(InFolder("3.ico")), ReadWholeFile(Fixture("expected_groups_3.ico")));
+}
+
+TEST_F(BatchCommandTest, ExtractSaysSoWhenAnIconCannotBeReadAndWritesNothingForAnIconWithoutImages) {
+  // Group 2 of missing_icon.dll names an image that the module lacks. Group 1 is written; the 2.ico of an
+  // earlier extraction stays, and the box does not call that a success.
+  const std::vector<uint8_t> earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
+  ASSERT_TRUE(WriteWholeFile(InFolder("2.ico"), earlier));
+  ASSERT_TRUE(DropFiles({Fixture("missing_icon.dll")}).Accepted());
+  EXPECT_EQ(RunCommand(kExtractButtonId), kExtractSomeUnreadable);
+  EXPECT_EQ(ReadWholeFile(InFolder("1.ico")), ReadWholeFile(Fixture("expected_missing_1.ico")));
+  EXPECT_EQ(ReadWholeFile(InFolder("2.ico")), earlier);
+
+  // An icon without images is no icon: no header-only file takes the place of 1.ico.
+  ScratchDir elsewhere;
+  const std::string noImages = elsewhere / "no_images.ico";
+  ASSERT_TRUE(WriteWholeFile(noImages, {0, 0, 1, 0, 0, 0}));
+  for (const std::string& source : {noImages, Fixture("empty_group.dll")}) {
+    SCOPED_TRACE(source);
+    ASSERT_TRUE(DropFiles({source}).Accepted());
+    EXPECT_EQ(RunCommand(kExtractButtonId), kExtractFoundNothing);
+    EXPECT_EQ(ReadWholeFile(InFolder("1.ico")), ReadWholeFile(Fixture("expected_missing_1.ico")));
+    EXPECT_EQ(IconFilesIn(scratch_.path()), (std::set<std::string>{"1.ico", "2.ico"}));
+  }
+}
+
+TEST_F(BatchCommandTest, InAReadOnlyFolderNeitherCommandClaimsSuccess) {
+  // Under Wine a delete on a read-only mount reports success and the file stays.
+  for (int n = 1; n <= 3; ++n) ASSERT_TRUE(WriteWholeFile(InFolder(IconName(n)), {static_cast<uint8_t>(n)}));
+  std::optional<ReadOnlyMount> readOnly(std::in_place, scratch_.path());
+  ASSERT_TRUE(readOnly->mounted()) << "a read-only bind mount needs root";
+  ASSERT_TRUE(DropFiles({Fixture("groups.dll")}).Accepted());
+  EXPECT_EQ(RunCommand(kExtractButtonId), kExtractWriteFailed);
+  EXPECT_EQ(RunCommand(kDeleteButtonId), kDeleteSomeStayed);
+  for (int n = 1; n <= 3; ++n)
+    EXPECT_EQ(ReadWholeFile(InFolder(IconName(n))), std::vector<uint8_t>{static_cast<uint8_t>(n)}) << IconName(n);
+  // The program leaves the folder before the mount goes.
+  PostMessageA(window_, WM_CLOSE, 0, 0);
+  EXPECT_EQ(program_->WaitForExit(), 0u);
+  readOnly.reset();
+  DeleteFileA(InFolder("1.ico").c_str());
+  EXPECT_FALSE(FileExists(InFolder("1.ico"))) << "the folder is writable again";
 }
 
 // The program renamed with a character whose second GBK byte is the code of a backslash (淺 is 9C 5C):

@@ -1,6 +1,8 @@
 #include "running_program.h"
 
+#include <cctype>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "polling.h"
@@ -29,23 +31,40 @@ RunningProgram::~RunningProgram() {
   if (job_) CloseHandle(job_);
 }
 
-bool RunningProgram::Start(const std::vector<std::string>& extraEnvironment) {
+namespace {
+
+// The name of a "NAME=value" entry, for comparing without regard to case as the platform does.
+std::string VariableName(const char* entry) {
+  const char* equals = std::strchr(entry + 1, '=');  // names of the form "=C:" start with one
+  std::string name(entry, equals ? static_cast<size_t>(equals - entry) : std::strlen(entry));
+  for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return name;
+}
+
+}  // namespace
+
+bool RunningProgram::Start(const std::vector<std::string>& extraEnvironment, const std::string& startFolder) {
   std::vector<char> environment;
+  std::set<std::string> replaced;
+  for (const std::string& entry : extraEnvironment) replaced.insert(VariableName(entry.c_str()));
   LPCH own = GetEnvironmentStringsA();
-  for (const char* entry = own; *entry; entry += std::strlen(entry) + 1)
+  for (const char* entry = own; *entry; entry += std::strlen(entry) + 1) {
+    if (replaced.count(VariableName(entry))) continue;
     environment.insert(environment.end(), entry, entry + std::strlen(entry) + 1);
+  }
   FreeEnvironmentStringsA(own);
   for (const std::string& entry : extraEnvironment) environment.insert(environment.end(), entry.c_str(), entry.c_str() + entry.size() + 1);
   environment.push_back('\0');
   // Started from another folder than its own: the program must find its run directory by itself.
-  wchar_t startFolder[MAX_PATH] = {};
-  GetTempPathW(MAX_PATH, startFolder);
+  wchar_t temporary[MAX_PATH] = {};
+  GetTempPathW(MAX_PATH, temporary);
+  const std::wstring folder = startFolder.empty() ? std::wstring(temporary) : Wide(startFolder);
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
   std::vector<wchar_t> commandLine(widePath_.begin(), widePath_.end());
   commandLine.push_back(L'\0');
   if (!CreateProcessW(widePath_.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
-                      environment.data(), startFolder, &startup, &info_))
+                      environment.data(), folder.c_str(), &startup, &info_))
     return false;
   // Should the test itself be killed (a CTest timeout), closing its last handle to the job ends the program too.
   job_ = CreateJobObjectA(nullptr, nullptr);

@@ -21,8 +21,9 @@ class RunningProgram {
   RunningProgram(const RunningProgram&) = delete;
   RunningProgram& operator=(const RunningProgram&) = delete;
 
-  // Starts the copy with the test's own environment plus the given "NAME=value" entries.
-  bool Start(const std::vector<std::string>& extraEnvironment = {});
+  // Starts the copy with the test's own environment, where the given "NAME=value" entries add to it or take the
+  // place of a variable of that name, in startFolder (the temporary folder when empty).
+  bool Start(const std::vector<std::string>& extraEnvironment = {}, const std::string& startFolder = "");
   // The program's main window once it is shown, or null when none appeared in time.
   HWND WaitForMainWindow(DWORD timeoutMs = 20000);
   // The exit code once the process has ended, or STILL_ACTIVE when it did not end in time.
@@ -30,6 +31,7 @@ class RunningProgram {
   bool HasEnded() const;
 
   DWORD processId() const { return info_.dwProcessId; }
+  HANDLE process() const { return info_.hProcess; }
   DWORD threadId() const { return info_.dwThreadId; }
   const std::string& exePath() const { return exePath_; }
 

@@ -112,7 +112,9 @@ TEST(NeResources, TakesTheGroupsByteCountOnlyWhereItEndsInsideTheLastAlignmentUn
     const auto set = Group(file, *resources, 0);
     ASSERT_TRUE(set);
     ASSERT_EQ(set->images[0].bytes.size(), c.expected);
-    EXPECT_TRUE(std::equal(image.begin(), image.end(), set->images[0].bytes.begin()));
+    // A claim shorter than the image cuts it; a longer one takes the file's bytes after it.
+    const size_t common = std::min(image.size(), c.expected);
+    EXPECT_TRUE(std::equal(image.begin(), image.begin() + common, set->images[0].bytes.begin()));
   }
 }
 

@@ -63,10 +63,21 @@ TEST(ExtractFromModule, NumbersBelowOneCountAsOneAndNumbersBeyondTheGroupsWriteN
 
 TEST(ExtractFromModule, GroupsThatCannotBeReadOrHoldNothing) {
   ScratchDir out;
-  // A group with no images is a valid, empty icon file.
+  // A group without images, or an icon file without images, is no icon: it counts, but nothing is written,
+  // and a file of that name stays as it was.
   const std::string empty = out / "empty.ico";
-  EXPECT_EQ(ExtractIconToFile(TestData("empty_group.dll").c_str(), 0, empty.c_str(), 1), 1);
-  EXPECT_EQ(ReadWholeFile(empty), (std::vector<uint8_t>{0, 0, 1, 0, 0, 0}));
+  const std::string noImages = out / "no_images.ico";
+  ASSERT_TRUE(WriteWholeFile(noImages, {0, 0, 1, 0, 0, 0}));
+  for (const std::string& source : {TestData("empty_group.dll"), noImages}) {
+    SCOPED_TRACE(source);
+    ExtractOutcome outcome = ExtractOneIcon(source.c_str(), 0, empty.c_str(), 1);
+    EXPECT_EQ(outcome.groupCount, 1);
+    EXPECT_EQ(outcome.write, ExtractWrite::Nothing);
+    EXPECT_FALSE(FileExists(empty));
+  }
+  ASSERT_TRUE(WriteWholeFile(empty, {'o', 'l', 'd'}));
+  EXPECT_EQ(ExtractOneIcon(noImages.c_str(), 0, empty.c_str(), 1).write, ExtractWrite::Nothing);
+  EXPECT_EQ(ReadWholeFile(empty), (std::vector<uint8_t>{'o', 'l', 'd'}));
 
   // Group 2 names an RT_ICON that does not exist: the whole group is unreadable, group 1 is fine.
   const std::string good = out / "1.ico", bad = out / "2.ico";
