@@ -93,6 +93,7 @@ TEST_F(BatchCommandsTest, SourcesWithoutIconsWriteNothingAndSayNoIconWasFound) {
       textFile,
       TestData("groups.dll") + "\r\n" + TestData("groups.exe") + "\r\n",  // several dropped files
       other / "missing.dll",
+      other / "missing.ico",  // counts one icon, but there is none to read
       TestData("empty_group.dll"),  // its one group holds no image
       noImages,
   };
