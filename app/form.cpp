@@ -84,6 +84,7 @@ bool Form::Build(HINSTANCE instance) {
     controls_[i].disabled = records_[i].disabled;
   }
   focusBeforeDeactivation_ = nullptr;
+  ended_ = false;
 
   SuspendEventDelivery();
   const Place& size = records_[0].place;
@@ -458,15 +459,23 @@ void Form::OnNcDestroy() {
   SetWindowLongPtrA(window, GWLP_USERDATA, 0);
   NoteDestroyed({number_, 0});
   // A window that failed to build is taken down before the fatal box, which a quit message would close.
-  if (std::exchange(quitWhenGone_, false)) PostQuitMessage(0);
+  if (std::exchange(quitWhenGone_, false)) {
+    ended_ = true;
+    PostQuitMessage(0);
+  }
 }
 
 int RunMessageLoop(Form& form) {
-  MSG message;
+  MSG message = {};
   while (GetMessageA(&message, nullptr, 0, 0) > 0) {
-    if (form.HandleKeyboard(message)) continue;
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
+    if (!form.HandleKeyboard(message)) {
+      TranslateMessage(&message);
+      DispatchMessageA(&message);
+    }
+    // A modal loop of the platform's, such as moving the window by its caption, can take the quit message for
+    // itself when the window is closed while it runs (under Wine it does); the window's end then ends this
+    // loop, or the process would wait for a message that never comes.
+    if (form.Ended()) return 0;
   }
   return static_cast<int>(message.wParam);
 }

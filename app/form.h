@@ -74,6 +74,8 @@ class Form final : public EventSink {
   void SetDisabled(int object, bool disabled);
   bool IsDisabled(int object) const;
   HWND WindowHandle() const { return controls_[0].window; }
+  // The window was built whole and is gone again.
+  bool Ended() const { return ended_; }
   HWND ControlWindow(int object) const;
   // The DPI the window and its controls are laid out and their fonts made for.
   UINT Dpi() const { return dpi_; }
@@ -123,6 +125,7 @@ class Form final : public EventSink {
   std::vector<UniqueFont> fonts_;
   HWND focusBeforeDeactivation_ = nullptr;
   bool quitWhenGone_ = false;  // set once the window is complete: its end then ends the message loop
+  bool ended_ = false;         // the complete window is gone
 
   friend bool RegisterWindowClasses(HINSTANCE instance);
 };

@@ -429,4 +429,32 @@ TEST_F(FrameworkTest, DestroyedWindowCountsAsNotBuilt) {
   EXPECT_EQ(form_.ReadText(1), "kept in the record");
 }
 
+// Stands in for a modal loop of the platform's (moving the window by its caption) in which the window is closed:
+// it dispatches the close, and takes the quit message that follows for itself.
+HWND gClosedInModalLoop = nullptr;
+void CALLBACK CloseInsideAModalLoop(HWND, UINT, UINT_PTR timer, DWORD) {
+  KillTimer(nullptr, timer);
+  PostMessageA(gClosedInModalLoop, WM_CLOSE, 0, 0);
+  MSG message;
+  while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
+}
+
+// Ends the loop under test should it wait for ever, so that the test fails instead of hanging.
+DWORD WINAPI QuitLater(void* thread) {
+  Sleep(20000);
+  PostThreadMessageA(static_cast<DWORD>(reinterpret_cast<uintptr_t>(thread)), WM_QUIT, 7, 0);
+  return 0;
+}
+
+TEST_F(FrameworkTest, TheMessageLoopEndsWithTheWindowAlsoWhenAModalLoopTookTheQuitMessage) {
+  gClosedInModalLoop = form_.WindowHandle();
+  ASSERT_TRUE(SetTimer(nullptr, 0, 1, CloseInsideAModalLoop));
+  HANDLE watchdog = CreateThread(nullptr, 0, QuitLater, reinterpret_cast<void*>(uintptr_t(GetCurrentThreadId())), 0, nullptr);
+  ASSERT_TRUE(watchdog);
+  EXPECT_EQ(RunMessageLoop(form_), 0) << "the loop waited until the watchdog's quit message";
+  EXPECT_EQ(form_.WindowHandle(), nullptr);
+  TerminateThread(watchdog, 0);  // it only sleeps; its message must not reach a later test
+  CloseHandle(watchdog);
+}
+
 }  // namespace
