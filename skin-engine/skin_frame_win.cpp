@@ -62,6 +62,19 @@ void DrawCross(HDC dc, const RECT& box, int thickness, Rgb colour) {
   }
 }
 
+// The caption font for a DPI, made at the first caption painted at that DPI and kept: a caption is painted
+// several times as a window is shown and activated, and a new font each time costs at every start.
+HFONT CaptionFontFor(UINT dpi) {
+  static UINT madeFor = 0;
+  static UniqueFont font;
+  if (madeFor != dpi || !font) {
+    NONCLIENTMETRICSW metrics;
+    font.Reset(NonClientMetricsForDpi(metrics, dpi) ? CreateFontIndirectW(&metrics.lfCaptionFont) : nullptr);
+    madeFor = dpi;
+  }
+  return font.get();
+}
+
 void DrawCaption(HWND window, HDC dc, const FrameLayout& layout, const SkinLook& look, const FrameStates& states) {
   const Palette& palette = look.skin().palette;
   const Rgb text = palette[states.active ? ColourRole::CaptionText : ColourRole::CaptionInactiveText];
@@ -82,10 +95,8 @@ void DrawCaption(HWND window, HDC dc, const FrameLayout& layout, const SkinLook&
   if (length > 0 && title.right > title.left) {
     std::wstring caption(static_cast<size_t>(length) + 1, L'\0');
     caption.resize(static_cast<size_t>(GetWindowTextW(window, &caption[0], length + 1)));
-    NONCLIENTMETRICSW metrics;
-    UniqueFont font(NonClientMetricsForDpi(metrics, layout.dpi) ? CreateFontIndirectW(&metrics.lfCaptionFont)
-                                                                : nullptr);
-    SelectGuard selected(dc, font ? font.get() : GetStockObject(DEFAULT_GUI_FONT));
+    const HFONT font = CaptionFontFor(layout.dpi);
+    SelectGuard selected(dc, font ? font : GetStockObject(DEFAULT_GUI_FONT));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, ToColorRef(text));
     // Wide on purpose: the window's own title, whatever the code page.
