@@ -49,14 +49,6 @@ void FixRunDirectory() { FixRunDirectoryFrom(ProgramPath()); }
 
 const std::wstring& RunDirectory() { return StoredRunDirectory(); }
 
-std::string JoinText(std::initializer_list<const char*> texts) {
-  std::string joined;
-  for (const char* text : texts) {
-    if (text) joined += text;
-  }
-  return joined;
-}
-
 void ShowInfoBox(const char* message) {
   // The box has no owner, so nothing hands the activation back when it goes (Wine leaves the window
   // inactive, deaf to Esc and Tab): the window that was active gets it back.

@@ -1,7 +1,6 @@
-// The run directory, text joining, the information box and the two batch commands behind the buttons.
+// The run directory, the information box and the two batch commands behind the buttons.
 #pragma once
 
-#include <initializer_list>
 #include <string>
 
 // Fixes the run directory from the program's own path and makes it the current directory. Called once at start-up.
@@ -11,9 +10,6 @@ void FixRunDirectoryFrom(const std::wstring& programPath);
 
 // The directory that holds the program, without a trailing separator ("C:" at the root of a drive).
 const std::wstring& RunDirectory();
-
-// The texts one after the other; a null text counts as empty.
-std::string JoinText(std::initializer_list<const char*> texts);
 
 // An information box with the caption "信息：", one OK button, the thread's windows disabled while it shows.
 void ShowInfoBox(const char* message);

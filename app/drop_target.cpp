@@ -53,7 +53,6 @@ DropTarget* DropTarget::Create(HINSTANCE instance, DWORD style, HWND parent, con
                                EventSink& sink) {
   auto* target = new (std::nothrow) DropTarget(identity, sink);
   if (!target) return nullptr;
-  target->parent_ = parent;
   HWND window = CreateWindowExA(0, kDropTargetClass, "", style | WS_CHILD | WS_CLIPSIBLINGS, place.left, place.top,
                                 place.width, place.height, parent,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(identity.object)), instance, target);

@@ -48,7 +48,6 @@ class DropTarget final : public IDropTarget {
   bool dragImageTried_ = false;
   HWND registered_ = nullptr;  // the first window given to RegisterWindow; never cleared
   bool oleRegistered_ = false;
-  HWND parent_ = nullptr;
   HWND window_ = nullptr;
   Identity identity_;
   EventSink& sink_;

@@ -53,8 +53,8 @@ bool ReplaceThroughTemporary(const std::wstring& path, const uint8_t* data, size
   return false;
 }
 
-}  // namespace
-
+// True when path may be written over: absent, or a file that is not read-only, not a directory and not held
+// open by a program that shares it with no writer.
 bool MayReplaceFile(const std::wstring& name) {
   const std::wstring path = FileSystemPath(name);
   const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -66,6 +66,8 @@ bool MayReplaceFile(const std::wstring& name) {
       CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   return static_cast<bool>(existing);
 }
+
+}  // namespace
 
 bool WriteWholeFile(const std::wstring& name, const uint8_t* data, size_t size, WriteDurability durability) {
   if (name.empty()) return false;

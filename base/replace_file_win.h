@@ -10,10 +10,6 @@ enum class WriteDurability {
   Flushed,   // always through a temporary file, flushed to disk before it takes the name
 };
 
-// True when path may be written over: absent, or a file that is not read-only, not a directory and not held
-// open by a program that shares it with no writer.
-bool MayReplaceFile(const std::wstring& path);
-
 // Writes every byte under path. An existing file is replaced through a fresh temporary file beside it, moved
 // into place only when the write succeeded; on any failure whatever had the name before is left as it was.
 bool WriteWholeFile(const std::wstring& path, const uint8_t* data, size_t size,

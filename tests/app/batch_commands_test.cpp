@@ -66,12 +66,6 @@ TEST_F(BatchCommandsTest, RunDirectoryIsTheProgramsFolderAndCurrent) {
   EXPECT_EQ(std::string(current), "C:\\") << "the root, not the drive's last current folder";
 }
 
-TEST(JoinText, NullTextsCountAsEmpty) {
-  EXPECT_EQ(JoinText({nullptr, "a"}), "a");
-  EXPECT_EQ(JoinText({nullptr, nullptr}), "");
-  EXPECT_EQ(JoinText({"C:\\Tools", "/", "12", ".ico"}), "C:\\Tools/12.ico");
-}
-
 TEST_F(BatchCommandsTest, ThreeGroupsWriteThreeFilesAndSucceed) {
   MainWindow().WriteText(kSourceBox, TestData("groups.dll").c_str());
   ExtractFromSourceBox();
