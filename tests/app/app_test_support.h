@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "e2e/polling.h"  // PumpMessages
 #include "form.h"
 #include "seams.h"
 
@@ -179,16 +180,6 @@ class SeamRecorder {
 inline void DrainQuitMessage() {
   MSG message;
   while (PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-  }
-}
-
-// Runs the messages already waiting for this thread.
-inline void PumpMessages() {
-  MSG message;
-  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (message.message == WM_QUIT) continue;
-    TranslateMessage(&message);
-    DispatchMessageA(&message);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app_test_support.h"
 #include "batch_commands.h"
 #include "dpi_win.h"
 #include "expected_controls.h"
@@ -70,30 +71,13 @@ std::string PlatformText(HWND window) {
   return text;
 }
 
-HINSTANCE WINAPI OpenNothing(HWND, LPCSTR, LPCSTR, LPCSTR, LPCSTR, INT) { return reinterpret_cast<HINSTANCE>(42); }
-
 // The real MainWindow built in this process, at this run's DPI, with the skin deployed beside this program.
-class DpiInProcess : public testing::Test {
+class DpiInProcess : public MainWindowTest {
  protected:
   void SetUp() override {
-    // Closing the window would open the portal page in a browser.
-    gShellExecuteA = &OpenNothing;
-    ASSERT_TRUE(SUCCEEDED(OleInitialize(nullptr)));
     FixRunDirectory();
-    ASSERT_TRUE(RegisterWindowClasses(GetModuleHandleA(nullptr)));
-    ASSERT_TRUE(MainWindow().Build(GetModuleHandleA(nullptr)));
-    window_ = MainWindow().WindowHandle();
-    ASSERT_TRUE(window_);
+    MainWindowTest::SetUp();
   }
-  void TearDown() override {
-    if (MainWindow().WindowHandle()) DestroyWindow(MainWindow().WindowHandle());
-    MSG quit;
-    while (PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
-    OleUninitialize();
-    gShellExecuteA = &ShellExecuteA;
-  }
-  HWND window_ = nullptr;
 };
 
 TEST_F(DpiInProcess, ControlsAreMadeForTheDpiAndEveryTextFitsItsControl) {
