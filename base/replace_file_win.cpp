@@ -47,24 +47,21 @@ bool ReplaceThroughTemporary(const std::wstring& path, const uint8_t* data, size
     written = WriteAll(file.get(), data, size) && (!flush || FlushFileBuffers(file.get()));
   }
   // Only a complete file takes the name; a failed write leaves the old file of that name as it was.
-  if (written && MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return true;
+  // Written through only where the caller asked for a flushed file: for an icon file the wait buys nothing.
+  const DWORD moveFlags = MOVEFILE_REPLACE_EXISTING | (flush ? MOVEFILE_WRITE_THROUGH : 0);
+  if (written && MoveFileExW(temporary.c_str(), path.c_str(), moveFlags)) return true;
   DeleteFileW(temporary.c_str());
   return false;
 }
 
-// True when path may be written over: absent, or a file that is not read-only, not a directory and not held
-// open by a program that shares it with no writer.
-bool MayReplaceFile(const std::wstring& name) {
-  const std::wstring path = FileSystemPath(name);
+// True when an existing name is no read-only file and no directory. The move that replaces it refuses both on
+// Windows, and a file that another program holds open as well; Wine refuses the open file and the directory,
+// but moves over a read-only file. The attributes are one cheap query: opening the old file to probe it cost
+// two more calls per file, most of the time of a second click into the same folder.
+bool MayReplaceFile(const std::wstring& path) {
   const DWORD attributes = GetFileAttributesW(path.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError() == ERROR_FILE_NOT_FOUND;
-  // Checked by attribute too: where the platform maps read-only to file permissions, an administrator could
-  // otherwise open it for writing.
-  if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) return false;
-  UniqueFile existing(
-      CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  return static_cast<bool>(existing);
+  return !(attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY));
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ trap 'rm -rf "$work"; wineserver -k 2>/dev/null || true; zartiv_stop_xvfb' EXIT
 best() { sort -n | head -n 1; }
 ms_of() { local start end; start=$(date +%s%N); "$@" >/dev/null 2>&1; end=$(date +%s%N); echo "scale=1; ($end - $start) / 1000000" | bc; }
 
-ours=(); wrestool_runs=(); icoextract_runs=(); clicks=(); starts=(); empties=()
+ours=(); again=(); wrestool_runs=(); icoextract_runs=(); clicks=(); starts=(); empties=()
 for _ in $(seq "$runs"); do
   ui=$(wine build/win32/bench/bench_ui.exe "Z:$source_dll" 1 2>/dev/null | tr -d '\r')
   clicks+=("$(sed -n 's/^click_to_box_ms \([0-9.]*\).*/\1/p' <<<"$ui")")
@@ -29,6 +29,7 @@ for _ in $(seq "$runs"); do
   empties+=("$(sed -n 's/^start_to_window_ms [0-9.]* (the smallest window program: \([0-9.]*\).*/\1/p' <<<"$ui")")
   out=$(wine build/win32/bench/bench_extract.exe "Z:$source_dll" "Z:$work\\ours" 1)
   ours+=("$(sed -n 's/^batch_ms \([0-9.]*\).*/\1/p' <<<"$out")")
+  again+=("$(sed -n 's/^batch_over_existing_ms \([0-9.]*\).*/\1/p' <<<"$out")")
   rm -rf "$work/wrestool"; mkdir -p "$work/wrestool"
   wrestool_runs+=("$(ms_of wrestool -x -t 14 -o "$work/wrestool" "$source_dll")")
   icoextract_runs+=("$(/usr/bin/python3 bench/icoextract_batch.py "$source_dll" "$work/icoextract")")
@@ -36,16 +37,20 @@ done
 details=$(wine build/win32/bench/bench_extract.exe "Z:$source_dll" "Z:$work\\ours" 5)
 
 o=$(printf '%s\n' "${ours[@]}" | best)
+a=$(printf '%s\n' "${again[@]}" | best)
 w=$(printf '%s\n' "${wrestool_runs[@]}" | best)
 i=$(printf '%s\n' "${icoextract_runs[@]}" | best)
 echo "shell32.dll, best of $runs runs:"
 echo "  ours, batch of 100 numbers in-process:   $o ms   (runs: ${ours[*]})"
+echo "  the same over the 100 files it wrote:     $a ms   (runs: ${again[*]})"
 echo "  wrestool -x -t 14, whole run:            $w ms   (runs: ${wrestool_runs[*]})"
 echo "  icoextract, groups 0..99 in-process:     $i ms   (runs: ${icoextract_runs[*]})"
 echo "  ratio ours / wrestool:   $(echo "scale=2; $o / $w" | bc)"
+echo "  ratio over existing / into an empty folder: $(echo "scale=2; $a / $o" | bc)   (target at most 2.00)"
+echo "  ratio over existing / wrestool: $(echo "scale=2; $a / $w" | bc)   (target at most 0.20)"
 echo "  ratio ours / icoextract: $(echo "scale=2; $o / $i" | bc)   (target at most 0.60)"
 echo "where the time goes (in-process, best of 5):"
-grep -E 'without_writing|module_loads|file_creates|peak' <<<"$details" | sed 's/^/  /'
+grep -E 'without_writing|module_loads|file_creates|over_existing_steps|peak' <<<"$details" | sed 's/^/  /'
 ne=$(wine build/win32/bench/bench_extract.exe --ne 300 "Z:$work\\ne" "$runs")
 echo "a generated 16-bit icon library of 300 groups ($(stat -c %s "$work/ne/large.icl") bytes), best of $runs:"
 grep -E 'groups|batch_ms|peak' <<<"$ne" | sed 's/^/  /'

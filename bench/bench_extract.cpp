@@ -51,7 +51,9 @@ int main(int argc, char** argv) {
     CloseHandle(file);
   }
 
-  std::vector<double> batch, readsOnly, loads, creates;
+  std::vector<double> batch, overExisting, readsOnly, loads, creates;
+  // The steps of writing over an existing file, each 100 times on its own.
+  std::vector<double> probes, attributes, temporaries, moves, movesWrittenThrough;
   int groups = 0, written = 0;
   for (int round = 0; round < rounds; ++round) {
     for (int n = 1; n <= 100; ++n) DeleteFileA(Output(dir, n).c_str());
@@ -64,6 +66,14 @@ int main(int argc, char** argv) {
         written += SaveIconGroup(opened, n, WideFromAnsi(Output(dir, n).c_str())) == ExtractWrite::Written;
     }
     batch.push_back(Now() - start);
+
+    // The common second click: the same batch once more, every output name already taken.
+    start = Now();
+    {
+      const IconSource opened(WideFromAnsi(source.c_str()));
+      for (int n = 1; n <= 100; ++n) SaveIconGroup(opened, n, WideFromAnsi(Output(dir, n).c_str()));
+    }
+    overExisting.push_back(Now() - start);
 
     // The same batch without writing: opening, counting and reading.
     start = Now();
@@ -87,6 +97,31 @@ int main(int argc, char** argv) {
       DeleteFileA(name.c_str());
     }
     creates.push_back(Now() - start);
+
+    const auto name = [&](int n) { return WideFromAnsi(Output(dir, n).c_str()); };
+    const auto temporary = [&](int n) { return name(n) + L".~bench.tmp"; };
+    start = Now();
+    for (int n = 1; n <= 100; ++n) {
+      HANDLE file = CreateFileW(name(n).c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    }
+    probes.push_back(Now() - start);
+    start = Now();
+    for (int n = 1; n <= 100; ++n) GetFileAttributesW(name(n).c_str());
+    attributes.push_back(Now() - start);
+    for (DWORD flags : {DWORD{MOVEFILE_REPLACE_EXISTING}, DWORD{MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH}}) {
+      start = Now();
+      for (int n = 1; n <= 100; ++n) {
+        HANDLE file = CreateFileW(temporary(n).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        DWORD done = 0;
+        WriteFile(file, "0123456789abcdef", 16, &done, nullptr);
+        CloseHandle(file);
+      }
+      if (flags == MOVEFILE_REPLACE_EXISTING) temporaries.push_back(Now() - start);
+      start = Now();
+      for (int n = 1; n <= 100; ++n) MoveFileExW(temporary(n).c_str(), name(n).c_str(), flags);
+      (flags == MOVEFILE_REPLACE_EXISTING ? moves : movesWrittenThrough).push_back(Now() - start);
+    }
   }
 
   PROCESS_MEMORY_COUNTERS memory = {};
@@ -98,9 +133,13 @@ int main(int argc, char** argv) {
   for (double ms : batch) std::printf(" %.1f", ms * 1000.0);
   std::printf("\n");
   std::printf("batch_ms %.1f (best of %d)\n", best(batch), rounds);
+  std::printf("batch_over_existing_ms %.1f (best of %d)\n", best(overExisting), rounds);
   std::printf("batch_without_writing_ms %.1f\n", best(readsOnly));
   std::printf("module_loads_200_ms %.1f\n", best(loads));
   std::printf("file_creates_100_ms %.1f\n", best(creates));
+  std::printf("over_existing_steps_100_ms: probe_open %.1f, attributes %.1f, temporary_write %.1f, move %.1f, "
+              "move_write_through %.1f\n",
+              best(probes), best(attributes), best(temporaries), best(moves), best(movesWrittenThrough));
   std::printf("peak_working_set_mib %.1f\n", memory.PeakWorkingSetSize / 1048576.0);
   std::printf("peak_private_mib %.1f\n", memory.PeakPagefileUsage / 1048576.0);
   return 0;
