@@ -44,6 +44,7 @@ class IconSource {
   };
 
   void OpenModule(const std::wstring& path, HANDLE file);
+  void OpenMovedIcons(const std::wstring& path);
   std::optional<IconSet> ReadModuleGroup(const GroupName& name) const;
 
   SourceKind kind_ = SourceKind::None;
