@@ -7,72 +7,19 @@
 
 #include "fs_redirection_win.h"
 #include "icons_win.h"
+#include "system_folder_files.h"
 #include "win_test_support.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-bool RunsUnderWow64() {
-  BOOL wow64 = FALSE;
-  return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
-}
-
-std::wstring WindowsFolder() {
-  wchar_t folder[MAX_PATH];
-  const UINT length = GetSystemWindowsDirectoryW(folder, MAX_PATH);
-  return std::wstring(folder, length);
-}
-
-// The test's own switch, not the program's: what it places must land where it means, whatever the program does.
-class RedirectionOffForTest {
- public:
-  RedirectionOffForTest() { off_ = Wow64DisableWow64FsRedirection(&previous_) != FALSE; }
-  ~RedirectionOffForTest() {
-    if (off_) Wow64RevertWow64FsRedirection(previous_);
-  }
-  RedirectionOffForTest(const RedirectionOffForTest&) = delete;
-  RedirectionOffForTest& operator=(const RedirectionOffForTest&) = delete;
-
- private:
-  PVOID previous_ = nullptr;
-  bool off_ = false;
-};
-
 // Files placed in the system's folders by their real names, removed with the fixture.
 class SystemFolderTest : public testing::Test {
  protected:
-  void TearDown() override {
-    const RedirectionOffForTest off;
-    for (const std::wstring& path : placed_) {
-      EXPECT_TRUE(DeleteFileW(path.c_str())) << "could not remove " << AnsiOf(path);
-    }
-    if (madeResourceFolder_) {
-      EXPECT_TRUE(RemoveDirectoryW((WindowsFolder() + L"\\SystemResources").c_str()));
-    }
-  }
-
-  // A name of this process alone, so that runs side by side never meet.
-  static std::wstring UniqueName(const std::wstring& stem) {
-    return L"zartiv-" + std::to_wstring(GetCurrentProcessId()) + L"-" + stem;
-  }
-
-  // Places the bytes of a fixture at folder\name under the Windows folder (its real folder, not the one the
-  // platform would show this process) and returns the path.
+  static std::wstring UniqueName(const std::wstring& stem) { return SystemFolderFiles::UniqueName(stem); }
   std::wstring Place(const std::wstring& folder, const std::wstring& name, const std::string& fixture) {
-    const Bytes bytes = ReadWholeFile(TestData(fixture));
-    EXPECT_FALSE(bytes.empty()) << fixture;
-    const RedirectionOffForTest off;
-    const std::wstring dir = folder.empty() ? WindowsFolder() : WindowsFolder() + L"\\" + folder;
-    if (folder == L"SystemResources" && CreateDirectoryW(dir.c_str(), nullptr)) madeResourceFolder_ = true;
-    const std::wstring path = dir + L"\\" + name;
-    EXPECT_EQ(GetFileAttributesW(path.c_str()), INVALID_FILE_ATTRIBUTES) << AnsiOf(path) << " is there already";
-    if (!WriteWholeFile(path, bytes)) {
-      ADD_FAILURE() << "could not place " << AnsiOf(path);
-    } else {
-      placed_.push_back(path);
-    }
-    return path;
+    return files_.Place(folder, name, ReadWholeFile(TestData(fixture)));
   }
 
   // The source holds groupCount groups, and the first ones give these icon files.
@@ -88,8 +35,7 @@ class SystemFolderTest : public testing::Test {
     }
   }
 
-  std::vector<std::wstring> placed_;
-  bool madeResourceFolder_ = false;
+  SystemFolderFiles files_;
 };
 
 const std::vector<std::string> kGroupsDll = {"expected_groups_1.ico", "expected_groups_2.ico",
