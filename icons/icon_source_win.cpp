@@ -173,6 +173,7 @@ std::wstring LongFullPath(const std::wstring& path) {
   DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH, &full[0], nullptr);
   if (length == 0 || length >= MAX_PATH) return std::wstring();
   full.resize(length);
+  if (full.compare(0, 4, L"\\\\?\\") == 0) full.erase(0, 4);  // the folders are named without it
   // An 8.3 name (C:\WINDOWS\SYSTEM32\IMAGER~1.DLL) is made long: the moved file is named after the long one.
   std::wstring longForm(MAX_PATH, L'\0');
   length = GetLongPathNameW(full.c_str(), &longForm[0], MAX_PATH);
@@ -190,7 +191,8 @@ std::wstring MovedIconsOf(const std::wstring& path) {
   const auto [folder, name] = SplitFolder(full);
   if (name.empty()) return std::wstring();
   wchar_t windows[2][MAX_PATH] = {};
-  const UINT lengths[2] = {GetWindowsDirectoryW(windows[0], MAX_PATH), GetSystemWindowsDirectoryW(windows[1], MAX_PATH)};
+  const UINT lengths[2] = {GetWindowsDirectoryW(windows[0], MAX_PATH),
+                           GetSystemWindowsDirectoryW(windows[1], MAX_PATH)};
   bool inWindows = false;
   for (int i = 0; i < 2 && !inWindows; ++i) {
     if (lengths[i] == 0 || lengths[i] >= MAX_PATH) continue;

@@ -223,6 +223,7 @@ TEST_F(MovedIcons, IconsMovedToSystemResourcesAreReadFromThere) {
       {windows + L"\\" + moved, 3, kGroupsDll},
       {windows + L"\\SYSTEM32\\" + moved, 3, kGroupsDll},
       {windows + L"\\System32\\.\\" + moved, 3, kGroupsDll},
+      {L"\\\\?\\" + windows + L"\\System32\\" + moved, 3, kGroupsDll},
       {windows + L"\\System32\\" + own, 2, {"expected_missing_1.ico"}},  // its own, not the moved ones
       {windows + L"\\System32\\" + bare, 0, {}},
       {outside, 0, {}},  // not a system module
