@@ -2,8 +2,10 @@
 #include <climits>
 #include <cstdint>
 #include <new>
+#include <utility>
 
 #include "file_path_win.h"
+#include "fs_redirection_win.h"
 #include "icons_win.h"
 
 namespace {
@@ -154,18 +156,78 @@ std::optional<IconSet> ReadIconFileFrom(HANDLE file) {
   return ReadIconFileFrom(source);
 }
 
+// The folder a full path lies in, and its file name: C:\Windows\System32 and x.dll.
+std::pair<std::wstring, std::wstring> SplitFolder(const std::wstring& path) {
+  const size_t slash = path.find_last_of(L"\\/");
+  if (slash == std::wstring::npos) return {std::wstring(), path};
+  return {path.substr(0, slash), path.substr(slash + 1)};
+}
+
+bool SameFolder(const std::wstring& a, const std::wstring& b) {
+  return CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()), b.data(),
+                        static_cast<int>(b.size())) == CSTR_EQUAL;
+}
+
+std::wstring LongFullPath(const std::wstring& path) {
+  std::wstring full(MAX_PATH, L'\0');
+  DWORD length = GetFullPathNameW(path.c_str(), MAX_PATH, &full[0], nullptr);
+  if (length == 0 || length >= MAX_PATH) return std::wstring();
+  full.resize(length);
+  if (full.compare(0, 4, L"\\\\?\\") == 0) full.erase(0, 4);  // the folders are named without it
+  // An 8.3 name (C:\WINDOWS\SYSTEM32\IMAGER~1.DLL) is made long: the moved file is named after the long one.
+  std::wstring longForm(MAX_PATH, L'\0');
+  length = GetLongPathNameW(full.c_str(), &longForm[0], MAX_PATH);
+  if (length == 0 || length >= MAX_PATH) return full;
+  longForm.resize(length);
+  return longForm;
+}
+
+// Since Windows 10 1903 many system modules keep their icons in %windir%\SystemResources\<file name>.mun and
+// hold no icon group themselves. For a module that lies in the Windows folder or one of its system folders,
+// the path of that file, when it exists; otherwise the empty text. Paths of the Windows folder are short.
+std::wstring MovedIconsOf(const std::wstring& path) {
+  const std::wstring full = LongFullPath(path);
+  if (full.empty()) return std::wstring();
+  const auto [folder, name] = SplitFolder(full);
+  if (name.empty()) return std::wstring();
+  wchar_t windows[2][MAX_PATH] = {};
+  const UINT lengths[2] = {GetWindowsDirectoryW(windows[0], MAX_PATH),
+                           GetSystemWindowsDirectoryW(windows[1], MAX_PATH)};
+  bool inWindows = false;
+  for (int i = 0; i < 2 && !inWindows; ++i) {
+    if (lengths[i] == 0 || lengths[i] >= MAX_PATH) continue;
+    std::wstring windowsFolder(windows[i], lengths[i]);
+    if (windowsFolder.back() == L'\\') windowsFolder.pop_back();
+    for (const wchar_t* system : {L"", L"\\System32", L"\\SysWOW64", L"\\Sysnative"}) {
+      if (SameFolder(folder, windowsFolder + system)) inWindows = true;
+    }
+  }
+  if (!inWindows || lengths[1] == 0 || lengths[1] >= MAX_PATH) return std::wstring();
+  std::wstring moved(windows[1], lengths[1]);
+  if (moved.back() != L'\\') moved += L'\\';
+  moved += L"SystemResources\\" + name + L".mun";
+  const DWORD attributes = GetFileAttributesW(moved.c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) ? moved : std::wstring();
+}
+
 }  // namespace
 
 std::optional<IconSet> ReadIconFile(const std::wstring& path) {
-  UniqueFile file = OpenDiskFile(path);
+  // The file the user named, not the one a 32-bit program is shown under that name.
+  const FileSystemRedirectionOff redirectionOff;
+  UniqueFile file = OpenDiskFile(redirectionOff.NativePath(path));
   if (!file) return std::nullopt;
   return ReadIconFileFrom(file.get());
 }
 
-IconSource::IconSource(const std::wstring& path) {
-  kind_ = path.empty() ? SourceKind::None : SourceKindOf(path.c_str());
+IconSource::IconSource(const std::wstring& given) {
+  kind_ = given.empty() ? SourceKind::None : SourceKindOf(given.c_str());
   // An icon file counts as one icon, whether or not it can be read.
   iconFileCounted_ = kind_ == SourceKind::IconFile;
+  // The file the user named, not the one a 32-bit program is shown under that name: opened and loaded as data
+  // with redirection off. Nothing here loads a library for its code.
+  const FileSystemRedirectionOff redirectionOff;
+  const std::wstring path = redirectionOff.NativePath(given);
   UniqueFile file = OpenDiskFile(path);
   if (!file) return;
   opened_ = true;
@@ -183,6 +245,7 @@ IconSource::IconSource(const std::wstring& path) {
       break;
     case SourceKind::Module:
       OpenModule(FileSystemPath(path), file.get());
+      if (module_ && groups_.empty()) OpenMovedIcons(path);
       break;
     case SourceKind::None:
       break;
@@ -218,6 +281,16 @@ void IconSource::OpenModule(const std::wstring& path, HANDLE file) {
   } catch (const std::bad_alloc&) {
     ne_.reset();
   }
+}
+
+// A system module without icon groups of its own: its icons are read from the file they were moved to.
+void IconSource::OpenMovedIcons(const std::wstring& path) {
+  const std::wstring moved = MovedIconsOf(path);
+  if (moved.empty()) return;
+  UniqueFile file = OpenDiskFile(moved);
+  if (!file) return;
+  module_.Reset();
+  OpenModule(FileSystemPath(moved), file.get());
 }
 
 int IconSource::GroupCount() const {

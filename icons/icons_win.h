@@ -25,6 +25,8 @@ class IconSource {
  public:
   // The kind comes from the path's last three letters or, where they name none, from the file's first bytes.
   // Only files on a disk are read; a source of no kind, or one that cannot be opened, holds no group.
+  // The path names the file everyone else sees under it, also where a 32-bit program is shown another (System32
+  // on a 64-bit system). A system module without icon groups is read from %windir%\SystemResources\<name>.mun.
   explicit IconSource(const std::wstring& path);
   IconSource(const IconSource&) = delete;
   IconSource& operator=(const IconSource&) = delete;
@@ -44,6 +46,7 @@ class IconSource {
   };
 
   void OpenModule(const std::wstring& path, HANDLE file);
+  void OpenMovedIcons(const std::wstring& path);
   std::optional<IconSet> ReadModuleGroup(const GroupName& name) const;
 
   SourceKind kind_ = SourceKind::None;
