@@ -21,8 +21,9 @@ std::wstring& StoredRunDirectory() {
   return directory;
 }
 
+// Joined with a backslash: a program folder in the \\?\ form takes a slash as part of a name.
 std::wstring OutputPath(const std::wstring& directory, int number) {
-  return directory + L"/" + std::to_wstring(number) + L".ico";
+  return directory + L"\\" + std::to_wstring(number) + L".ico";
 }
 
 // Whether a name has left its folder. A delete that reports success is not enough: under Wine a file on a
@@ -58,23 +59,31 @@ void ShowInfoBox(const char* message) {
 }
 
 // Success only when something was written and nothing went wrong. What went wrong is told in this order: an
-// icon file that could not be written (the user can act on it), an icon that exists but could not be read (its
-// number keeps whatever file an earlier extraction left there), then a source that holds no icon at all.
+// icon file that could not be written (the user can act on it), an icon that exists but could not be read (also
+// a source file that is there but cannot be opened), then a source that holds no icon at all.
+// When at least one file was written, the numbers this source did not write are cleared the way 删除 clears
+// them, so that no file of an earlier source stands beside this one's: the numbers beyond its last group and
+// those whose icon could not be read. A number whose write failed keeps the file it had, and a click that wrote
+// nothing touches no file.
 void ExtractAllIcons(const std::wstring& source, const std::wstring& directory) {
   int written = 0;
   int unreadable = 0;
   int writeFailures = 0;
+  bool keep[kLastNumber + 1] = {};
   {
     // Opened once for all the numbers, and closed before the box shows.
     const IconSource opened(source);
+    if (opened.Unopenable()) ++unreadable;
     // A source that is not there holds no icon, whatever its ending promised.
     for (int number = kFirstNumber; opened.Opened() && number <= kLastNumber; ++number) {
       switch (SaveIconGroup(opened, number, OutputPath(directory, number))) {
         case ExtractWrite::Written:
           ++written;
+          keep[number] = true;
           break;
         case ExtractWrite::WriteFailed:
           ++writeFailures;
+          keep[number] = true;
           break;
         case ExtractWrite::Unreadable:
           ++unreadable;
@@ -82,6 +91,12 @@ void ExtractAllIcons(const std::wstring& source, const std::wstring& directory) 
         case ExtractWrite::Nothing:
           break;
       }
+    }
+  }
+  if (written > 0) {
+    // A file that cannot be removed (read-only, held open) stays; the box tells how the extraction went.
+    for (int number = kFirstNumber; number <= kLastNumber; ++number) {
+      if (!keep[number]) DeleteFileW(FileSystemPath(OutputPath(directory, number)).c_str());
     }
   }
   if (writeFailures > 0) {

@@ -14,7 +14,8 @@ const std::wstring& RunDirectory();
 // An information box with the caption "信息：", one OK button, the thread's windows disabled while it shows.
 void ShowInfoBox(const char* message);
 
-// Saves icon groups 1 to 100 of source as 1.ico ... 100.ico in directory, then tells how it went in a box.
+// Saves icon groups 1 to 100 of source as 1.ico ... 100.ico in directory, then tells how it went in a box. When
+// it wrote at least one file, it deletes those of the numbers it did not write, except where a write failed.
 void ExtractAllIcons(const std::wstring& source, const std::wstring& directory);
 // Deletes 1.ico ... 100.ico in directory, then tells how it went in a box.
 void DeleteExtractedIcons(const std::wstring& directory);

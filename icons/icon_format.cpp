@@ -15,6 +15,10 @@ uint32_t FieldAt(const uint8_t* data, size_t size, size_t offset, size_t width, 
   return reader.ok() ? value : 0;
 }
 
+// A directory entry holds a side in one byte, where 0 stands for 256 and anything larger: the low eight bits of
+// 313 would claim 57.
+uint8_t DirectorySize(int32_t side) { return side >= 256 ? 0 : static_cast<uint8_t>(side); }
+
 uint16_t PngSamplesPerPixel(uint8_t colourType) {
   switch (colourType) {
     case 0: return 1;  // grey
@@ -58,8 +62,10 @@ void FillImageSize(IconImage& image) {
   image.height = header.height;
 }
 
+bool IsReadableImage(const uint8_t* data, size_t size) { return size >= kBitmapHeaderSize || IsPng(data, size); }
+
 bool AppendImageCopy(IconSet& set, uint64_t& total, const uint8_t* data, size_t size) {
-  if (size > kMaxIconSetBytes - total) return false;
+  if (size > kMaxIconSetBytes - total || !IsReadableImage(data, size)) return false;
   total += size;
   IconImage image;
   image.bytes.assign(data, data + size);
@@ -84,6 +90,11 @@ bool MemorySource::Read(uint8_t* into, uint32_t count) {
   if (count) std::memcpy(into, data_ + pos_, count);
   pos_ += count;
   return true;
+}
+
+bool IsIconFileHeader(const uint8_t* data, size_t size) {
+  return size >= kIconFileHeaderSize && data[0] == 0 && data[1] == 0 && data[2] == 1 && data[3] == 0 &&
+         (data[4] != 0 || data[5] != 0);
 }
 
 std::optional<IconSet> ReadIconFileFrom(ByteSource& source) {
@@ -119,6 +130,7 @@ std::optional<IconSet> ReadIconFileFrom(ByteSource& source) {
       IconImage image;
       image.bytes.resize(byteCount);
       if (!source.Seek(offset) || !source.Read(image.bytes.data(), byteCount)) return std::nullopt;
+      if (!IsReadableImage(image.bytes.data(), image.bytes.size())) return std::nullopt;
       FillImageSize(image);
       set.images.push_back(std::move(image));
     }
@@ -151,8 +163,8 @@ std::array<uint8_t, kIconFileEntrySize> IconFileEntryFor(const IconImage& image,
   const ImageHeader header = ReadImageHeader(image.bytes.data(), image.bytes.size());
   const uint32_t byteCount = static_cast<uint32_t>(image.bytes.size());
   std::array<uint8_t, kIconFileEntrySize> entry{};
-  entry[0] = static_cast<uint8_t>(image.width);  // 256 gives 0
-  entry[1] = static_cast<uint8_t>(image.height);
+  entry[0] = DirectorySize(image.width);
+  entry[1] = DirectorySize(image.height);
   entry[2] = ColourCountFor(header.planes, header.bitCount);
   entry[3] = 0;
   entry[4] = static_cast<uint8_t>(header.planes);

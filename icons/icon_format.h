@@ -39,9 +39,14 @@ uint8_t ColourCountFor(uint16_t planes, uint16_t bitCount);
 // past this the source is treated as unreadable. No real icon comes near it.
 constexpr uint64_t kMaxIconSetBytes = 256u * 1024 * 1024;
 
+// The bitmap header every image that is not PNG starts with. An image shorter than that holds no picture:
+// an empty one would make a file that looks whole and shows nothing.
+constexpr size_t kBitmapHeaderSize = 40;
+bool IsReadableImage(const uint8_t* data, size_t size);
+
 // Appends a copy of an image's bytes to the set, its size taken from its own header. total counts the bytes
-// of the set so far; false, and nothing appended, when the set would grow past kMaxIconSetBytes.
-// Throws std::bad_alloc when memory runs out.
+// of the set so far; false, and nothing appended, when the set would grow past kMaxIconSetBytes or the image
+// is not readable (IsReadableImage). Throws std::bad_alloc when memory runs out.
 bool AppendImageCopy(IconSet& set, uint64_t& total, const uint8_t* data, size_t size);
 
 constexpr size_t kIconFileHeaderSize = 6;
@@ -73,8 +78,12 @@ class MemorySource : public ByteSource {
   size_t pos_ = 0;
 };
 
+// Whether the first bytes are an icon file's header: reserved 0, type 1, at least one image. A file that does
+// not start so (a PNG image or a cursor under an icon file's name) holds no icon, rather than a damaged one.
+bool IsIconFileHeader(const uint8_t* data, size_t size);
+
 // Reads a whole icon file: header, directory, then every image at its offset.
-// Images may lie anywhere and overlap; each must lie wholly inside the file.
+// Images may lie anywhere and overlap; each must lie wholly inside the file and be readable (IsReadableImage).
 std::optional<IconSet> ReadIconFileFrom(ByteSource& source);
 
 // The identifiers of the RT_ICON images that a group directory lists, in its order.

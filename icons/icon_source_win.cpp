@@ -149,6 +149,14 @@ UniqueFile OpenDiskFile(const std::wstring& path) {
   return file;
 }
 
+// A file on a disk that is there but could not be opened: held by another program that shares no reading, or
+// one this user may not read. A missing name, a folder or a device is no such file.
+bool IsUnopenableFile(const std::wstring& path) {
+  if (path.empty() || NamesDevice(path)) return false;
+  const DWORD attributes = GetFileAttributesW(FileSystemPath(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 std::optional<IconSet> ReadIconFileFrom(HANDLE file) {
   LARGE_INTEGER start = {};
   if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) return std::nullopt;
@@ -210,6 +218,17 @@ std::wstring MovedIconsOf(const std::wstring& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY) ? moved : std::wstring();
 }
 
+// An icon file read whole. A file that does not start with an icon file's header (a PNG image or a cursor under
+// an icon file's name) holds no icon, which an empty set tells; one whose header holds but whose directory or
+// images cannot be read is unreadable.
+std::optional<IconSet> ReadIconFileContent(HANDLE file) {
+  uint8_t header[kIconFileHeaderSize] = {};
+  if (SizeOfOpenFile(file) < sizeof header) return IconSet{};
+  if (!ReadAt(file, 0, header, sizeof header)) return std::nullopt;
+  if (!IsIconFileHeader(header, sizeof header)) return IconSet{};
+  return ReadIconFileFrom(file);
+}
+
 }  // namespace
 
 std::optional<IconSet> ReadIconFile(const std::wstring& path) {
@@ -229,7 +248,10 @@ IconSource::IconSource(const std::wstring& given) {
   const FileSystemRedirectionOff redirectionOff;
   const std::wstring path = redirectionOff.NativePath(given);
   UniqueFile file = OpenDiskFile(path);
-  if (!file) return;
+  if (!file) {
+    unopenable_ = IsUnopenableFile(path);
+    return;
+  }
   opened_ = true;
   if (kind_ == SourceKind::None) {
     // An ending that names no kind: the first bytes decide.
@@ -241,7 +263,7 @@ IconSource::IconSource(const std::wstring& given) {
   switch (kind_) {
     case SourceKind::IconFile:
       // Read whole now: the file may also be the output, and is then closed before it is written.
-      iconFile_ = ReadIconFileFrom(file.get());
+      iconFile_ = ReadIconFileContent(file.get());
       break;
     case SourceKind::Module:
       OpenModule(FileSystemPath(path), file.get());
@@ -253,11 +275,15 @@ IconSource::IconSource(const std::wstring& given) {
 }
 
 void IconSource::OpenModule(const std::wstring& path, HANDLE file) {
-  module_.Reset(LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
-  if (!module_ && path.size() >= MAX_PATH) {
+  // The loader takes a name's last dot for "no ending" and drops it, even in the \\?\ form, and trailing spaces
+  // go the same way: it would load the file without them. Such a name is loaded only through its short form,
+  // which names that one file.
+  const bool endsInDotOrSpace = !path.empty() && (path.back() == L'.' || path.back() == L' ');
+  if (!endsInDotOrSpace) module_.Reset(LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+  if (!module_ && (endsInDotOrSpace || path.size() >= MAX_PATH)) {
     // The loader may refuse a long path even in its \\?\ form; the short form names the same file.
     const std::wstring shortForm = ShortFormOf(path);
-    if (!shortForm.empty()) module_.Reset(LoadLibraryExW(shortForm.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+    if (!shortForm.empty() && shortForm.back() != L'.' && shortForm.back() != L' ') module_.Reset(LoadLibraryExW(shortForm.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
   }
   if (module_) {
     moduleFileSize_ = SizeOfOpenFile(file);

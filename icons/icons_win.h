@@ -35,7 +35,11 @@ class IconSource {
   int GroupCount() const;
   // Whether there was a file on a disk to read: a missing icon file still counts one group, but holds no icon.
   bool Opened() const { return opened_; }
-  // Group number (counted from 1), or none when it is beyond the groups or cannot be read.
+  // Whether a file is there that could not be opened (another program holds it without sharing reading, or
+  // this user may not read it): an icon source that cannot be read, not one without icons.
+  bool Unopenable() const { return unopenable_; }
+  // Group number (counted from 1), or none when it is beyond the groups or cannot be read. A file under an icon
+  // file's ending that does not start as one gives an empty set: it holds no icon.
   std::optional<IconSet> ReadGroup(int number) const;
 
  private:
@@ -51,7 +55,8 @@ class IconSource {
 
   SourceKind kind_ = SourceKind::None;
   bool opened_ = false;
-  std::optional<IconSet> iconFile_;  // an icon file, read whole when opened
+  bool unopenable_ = false;
+  std::optional<IconSet> iconFile_;  // an icon file, read whole when opened; empty when it is none
   bool iconFileCounted_ = false;
   UniqueModule module_;
   uint64_t moduleFileSize_ = 0;

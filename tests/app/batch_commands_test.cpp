@@ -4,18 +4,28 @@
 #include <gtest/gtest.h>
 
 #include "app_test_support.h"
-#include "box_texts.h"
 #include "win_test_support.h"
 
 namespace {
 
-const std::string kInfoCaption = kInfoBoxCaption;
-const std::string kExtracted = kExtractSucceeded;
-const std::string kNothingFound = kExtractFoundNothing;
-const std::string kCannotWrite = kExtractWriteFailed;
-const std::string kSomeUnreadable = kExtractSomeUnreadable;
-const std::string kDeleted = kDeleteSucceeded;
-const std::string kSomeStayed = kDeleteSomeStayed;
+using FileBytes = std::vector<uint8_t>;
+
+// The boxes' texts as the user reads them, in GBK.
+const std::string kInfoCaption = "\xD0\xC5\xCF\xA2\xA3\xBA";  // 信息：
+const std::string kExtracted = "\xCC\xE1\xC8\xA1\xB3\xC9\xB9\xA6";  // 提取成功
+// 提取失败：未找到可提取的图标
+const std::string kNothingFound =
+    "\xCC\xE1\xC8\xA1\xCA\xA7\xB0\xDC\xA3\xBA\xCE\xB4\xD5\xD2\xB5\xBD\xBF\xC9\xCC\xE1\xC8\xA1\xB5\xC4\xCD\xBC\xB1\xEA";
+// 提取失败：无法写入图标文件
+const std::string kCannotWrite =
+    "\xCC\xE1\xC8\xA1\xCA\xA7\xB0\xDC\xA3\xBA\xCE\xDE\xB7\xA8\xD0\xB4\xC8\xEB\xCD\xBC\xB1\xEA\xCE\xC4\xBC\xFE";
+// 提取失败：部分图标无法读取
+const std::string kSomeUnreadable =
+    "\xCC\xE1\xC8\xA1\xCA\xA7\xB0\xDC\xA3\xBA\xB2\xBF\xB7\xD6\xCD\xBC\xB1\xEA\xCE\xDE\xB7\xA8\xB6\xC1\xC8\xA1";
+const std::string kDeleted = "\xC9\xBE\xB3\xFD\xB3\xC9\xB9\xA6";  // 删除成功
+// 删除失败：部分图标文件无法删除
+const std::string kSomeStayed =
+    "\xC9\xBE\xB3\xFD\xCA\xA7\xB0\xDC\xA3\xBA\xB2\xBF\xB7\xD6\xCD\xBC\xB1\xEA\xCE\xC4\xBC\xFE\xCE\xDE\xB7\xA8\xC9\xBE\xB3\xFD";
 
 class BatchCommandsTest : public MainWindowTest {
  protected:
@@ -120,11 +130,135 @@ TEST_F(BatchCommandsTest, EachClickReadsTheTextOfThatMoment) {
   EXPECT_EQ(OnlyBox(), kExtracted);
   MainWindow().WriteText(kSourceBox, TestData("missing_icon.dll").c_str());
   ExtractFromSourceBox();
-  // Group 1 of the second source is written; its group 2 names a missing image: nothing for it, so 2.ico and
-  // 3.ico of the first source stay, and the box says that not everything could be read.
+  // Group 1 of the second source is written; its group 2 names a missing image, and it has no group 3: the
+  // first source's 2.ico and 3.ico go, and the box says that not everything could be read.
   EXPECT_EQ(OnlyBox(), kSomeUnreadable);
   EXPECT_EQ(ReadWholeFile(Icon(1)), ReadWholeFile(TestData("expected_missing_1.ico")));
+  EXPECT_EQ(Written(), (std::vector<int>{1}));
+}
+
+TEST_F(BatchCommandsTest, AClickThatWritesLeavesNoFileOfAnEarlierSourceBesideItsOwn) {
+  // A file of a number beyond a module's three groups, then that module's icons; then an icon file, which holds
+  // one icon.
+  WriteWholeFile(Icon(100), {'x'});
+  MainWindow().WriteText(kSourceBox, TestData("groups.dll").c_str());
+  ExtractFromSourceBox();
+  ASSERT_EQ(OnlyBox(), kExtracted);
   EXPECT_EQ(Written(), (std::vector<int>{1, 2, 3}));
+  // Names beside them that are no numbered icon of 1 to 100 are never touched.
+  const char* others[] = {"0.ico", "101.ico", "01.ico", "2.ico.bak", "readme.txt"};
+  for (const char* name : others) WriteWholeFile(dir_ / name, {'o'});
+  MainWindow().WriteText(kSourceBox, TestData("expected_groups_3.ico").c_str());
+  ExtractFromSourceBox();
+  EXPECT_EQ(OnlyBox(), kExtracted);
+  EXPECT_EQ(Written(), (std::vector<int>{1}));
+  EXPECT_EQ(ReadWholeFile(Icon(1)), ReadWholeFile(TestData("expected_groups_3.ico")));
+  for (const char* name : others) EXPECT_EQ(ReadWholeFile(dir_ / name), (FileBytes{'o'})) << name;
+}
+
+TEST_F(BatchCommandsTest, AFailedWriteKeepsItsFileAndAFileThatCannotGoStays) {
+  // 2.ico is a folder, so its write fails; 5.ico is read-only, so it cannot be removed; 4.ico can.
+  CreateDirectoryA(Icon(2).c_str(), nullptr);
+  WriteWholeFile(Icon(4), {'4'});
+  WriteWholeFile(Icon(5), {'5'});
+  SetFileAttributesA(Icon(5).c_str(), FILE_ATTRIBUTE_READONLY);
+  MainWindow().WriteText(kSourceBox, TestData("groups.dll").c_str());
+  ExtractFromSourceBox();
+  EXPECT_EQ(OnlyBox(), kCannotWrite);
+  EXPECT_TRUE(GetFileAttributesA(Icon(2).c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+  EXPECT_EQ(Written(), (std::vector<int>{1, 2, 3, 5}));
+  EXPECT_EQ(ReadWholeFile(Icon(5)), (FileBytes{'5'}));
+  RemoveDirectoryA(Icon(2).c_str());
+}
+
+TEST_F(BatchCommandsTest, AClickThatWritesNothingTouchesNoFile) {
+  MainWindow().WriteText(kSourceBox, TestData("groups.dll").c_str());
+  ExtractFromSourceBox();
+  ASSERT_EQ(OnlyBox(), kExtracted);
+  ScratchDir other;
+  const std::string held = other / "held.ico";
+  WriteWholeFile(held, ReadWholeFile(TestData("expected_groups_1.ico")));
+  HANDLE holder = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  const std::pair<std::string, std::string> sources[] = {
+      {TestData("no_icons.dll"), kNothingFound},
+      {other / "missing.ico", kNothingFound},
+      {held, kSomeUnreadable},
+  };
+  for (const auto& [source, box] : sources) {
+    SCOPED_TRACE(source);
+    MainWindow().WriteText(kSourceBox, source.c_str());
+    ExtractFromSourceBox();
+    EXPECT_EQ(OnlyBox(), box);
+    EXPECT_EQ(Written(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(ReadWholeFile(Icon(2)), ReadWholeFile(TestData("expected_groups_2.ico")));
+  }
+  CloseHandle(holder);
+}
+
+TEST_F(BatchCommandsTest, ASourceThatIsThereButCannotBeOpenedIsUnreadableNotIconless) {
+  // Another program holds each file open and shares no reading.
+  ScratchDir other;
+  struct Case {
+    std::string name;
+    std::string copyOf;
+  };
+  const Case cases[] = {{"held.ico", "expected_groups_1.ico"}, {"held.dll", "groups.dll"}, {"held.mun", "resources.mun"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string source = other / c.name;
+    ASSERT_TRUE(WriteWholeFile(source, ReadWholeFile(TestData(c.copyOf))));
+    HANDLE holder = CreateFileA(source.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    MainWindow().WriteText(kSourceBox, source.c_str());
+    ExtractFromSourceBox();
+    CloseHandle(holder);
+    EXPECT_EQ(OnlyBox(), kSomeUnreadable);
+    EXPECT_TRUE(Written().empty());
+    // Released, it reads.
+    ExtractFromSourceBox();
+    EXPECT_EQ(OnlyBox(), kExtracted);
+    DeleteFromRunDirectory();
+    EXPECT_EQ(OnlyBox(), kDeleted);
+  }
+}
+
+TEST_F(BatchCommandsTest, IconFilesThatAreNoneHoldNoIconAndEmptyImagesAreUnreadable) {
+  ScratchDir other;
+  const FileBytes png = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                     0, 0, 0, 16, 0, 0, 0, 16, 8, 6, 0, 0, 0};
+  FileBytes cursor = ReadWholeFile(TestData("expected_groups_1.ico"));
+  cursor[2] = 2;
+  // One entry of 0 bytes at offset 22: the header holds, the image does not.
+  const FileBytes emptyImage = {0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 4, 0, 0, 0, 0, 0, 22, 0, 0, 0};
+  const std::pair<FileBytes, std::string> files[] = {
+      {png, kNothingFound}, {cursor, kNothingFound}, {emptyImage, kSomeUnreadable}};
+  for (const auto& [bytes, box] : files) {
+    const std::string source = other / "favicon.ico";
+    ASSERT_TRUE(WriteWholeFile(source, bytes));
+    MainWindow().WriteText(kSourceBox, source.c_str());
+    ExtractFromSourceBox();
+    EXPECT_EQ(OnlyBox(), box) << bytes.size() << " bytes";
+    EXPECT_TRUE(Written().empty());
+  }
+  // A module whose first group's only image is empty and whose second is cut short: its third is written.
+  MainWindow().WriteText(kSourceBox, TestData("short_image.dll").c_str());
+  ExtractFromSourceBox();
+  EXPECT_EQ(OnlyBox(), kSomeUnreadable);
+  EXPECT_EQ(Written(), (std::vector<int>{3}));
+}
+
+TEST_F(BatchCommandsTest, AProgramFolderInTheVerbatimFormTakesTheIcons) {
+  // The form the platform gives a program that was started by it.
+  FixRunDirectoryFrom(L"\\\\?\\" + Wide(dir_ / "ZartivICO.exe"));
+  MainWindow().WriteText(kSourceBox, TestData("groups.dll").c_str());
+  ExtractFromSourceBox();
+  EXPECT_EQ(OnlyBox(), kExtracted);
+  EXPECT_EQ(Written(), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(ReadWholeFile(Icon(2)), ReadWholeFile(TestData("expected_groups_2.ico")));
+  DeleteFromRunDirectory();
+  EXPECT_EQ(OnlyBox(), kDeleted);
+  EXPECT_TRUE(Written().empty());
 }
 
 TEST_F(BatchCommandsTest, AFailedWriteIsToldBeforeAnUnreadableIcon) {

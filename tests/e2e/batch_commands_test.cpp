@@ -12,6 +12,13 @@ namespace {
 
 using BatchCommandTest = ProgramTest;
 
+// Box texts as the user reads them, in GBK: 提取成功, 提取失败：部分图标无法读取, 提取失败：未找到可提取的图标.
+const std::string kSucceededText = "\xCC\xE1\xC8\xA1\xB3\xC9\xB9\xA6";
+const std::string kSomeUnreadableText =
+    "\xCC\xE1\xC8\xA1\xCA\xA7\xB0\xDC\xA3\xBA\xB2\xBF\xB7\xD6\xCD\xBC\xB1\xEA\xCE\xDE\xB7\xA8\xB6\xC1\xC8\xA1";
+const std::string kFoundNothingText =
+    "\xCC\xE1\xC8\xA1\xCA\xA7\xB0\xDC\xA3\xBA\xCE\xB4\xD5\xD2\xB5\xBD\xBF\xC9\xCC\xE1\xC8\xA1\xB5\xC4\xCD\xBC\xB1\xEA";
+
 std::string IconName(int n) { return std::to_string(n) + ".ico"; }
 
 // The names of the .ico files in a folder.
@@ -34,26 +41,26 @@ TEST_F(BatchCommandTest, ExtractTakesNoClickBeforeADropAndDeleteSucceedsWithNoth
   EXPECT_TRUE(IconFilesIn(scratch_.path()).empty());
 }
 
-TEST_F(BatchCommandTest, ExtractWritesOneIconFileForEachGroupOfTheDroppedSource) {
-  // A file of a number beyond the module's groups, left by an earlier extraction, stays as it was.
-  const std::vector<uint8_t> earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
-  ASSERT_TRUE(WriteWholeFile(InFolder("4.ico"), earlier));
+TEST_F(BatchCommandTest, ExtractWritesOneIconFileForEachGroupAndClearsTheNumbersItDidNotWrite) {
+  // A file of a number beyond the module's groups, left by an earlier extraction, goes: no file of an earlier
+  // source stands beside the box that calls this one's extraction a success.
+  ASSERT_TRUE(WriteWholeFile(InFolder("4.ico"), {'e', 'a', 'r', 'l', 'i', 'e', 'r'}));
+  ASSERT_TRUE(WriteWholeFile(InFolder("101.ico"), {'k'}));
   ASSERT_TRUE(DropFiles({Fixture("groups.dll")}).Accepted());
   ASSERT_TRUE(IsEnabled(kExtractButtonId));
 
-  EXPECT_EQ(RunCommand(kExtractButtonId), kExtractSucceeded);
+  EXPECT_EQ(RunCommand(kExtractButtonId), kSucceededText);
   for (int n = 1; n <= 3; ++n)
     EXPECT_EQ(ReadWholeFile(InFolder(IconName(n))), ReadWholeFile(Fixture("expected_groups_" + std::to_string(n) + ".ico")))
         << IconName(n);
-  EXPECT_EQ(ReadWholeFile(InFolder("4.ico")), earlier);
-  EXPECT_EQ(IconFilesIn(scratch_.path()), (std::set<std::string>{"1.ico", "2.ico", "3.ico", "4.ico"}));
+  EXPECT_EQ(IconFilesIn(scratch_.path()), (std::set<std::string>{"1.ico", "2.ico", "3.ico", "101.ico"}));
 
-  // An icon file holds one icon: it becomes 1.ico, and the files of the module's other groups stay.
+  // An icon file holds one icon: it becomes 1.ico, and the module's 2.ico and 3.ico go.
   ASSERT_TRUE(DropFiles({Fixture("expected_groups_3.ico")}).Accepted());
-  EXPECT_EQ(RunCommand(kExtractButtonId), kExtractSucceeded);
+  EXPECT_EQ(RunCommand(kExtractButtonId), kSucceededText);
   EXPECT_EQ(ReadWholeFile(InFolder("1.ico")), ReadWholeFile(Fixture("expected_groups_3.ico")));
-  EXPECT_EQ(ReadWholeFile(InFolder("2.ico")), ReadWholeFile(Fixture("expected_groups_2.ico")));
-  EXPECT_EQ(IconFilesIn(scratch_.path()).size(), 4u);
+  EXPECT_EQ(IconFilesIn(scratch_.path()), (std::set<std::string>{"1.ico", "101.ico"}));
+  EXPECT_EQ(ReadWholeFile(InFolder("101.ico")), std::vector<uint8_t>{'k'}) << "not a number of 1 to 100";
 }
 
 TEST_F(BatchCommandTest, ExtractWritesTheIconsOfA16BitIconLibrary) {
@@ -134,24 +141,26 @@ TEST_F(BatchCommandTest, ExtractSaysSoWhenAnIconFileCannotBeWritten) {
 
 TEST_F(BatchCommandTest, ExtractSaysSoWhenAnIconCannotBeReadAndWritesNothingForAnIconWithoutImages) {
   // Group 2 of missing_icon.dll names an image that the module lacks. Group 1 is written; the 2.ico of an
-  // earlier extraction stays, and the box does not call that a success.
-  const std::vector<uint8_t> earlier = {'e', 'a', 'r', 'l', 'i', 'e', 'r'};
-  ASSERT_TRUE(WriteWholeFile(InFolder("2.ico"), earlier));
+  // earlier extraction goes, as 删除 would take it, and the box does not call that a success.
+  ASSERT_TRUE(WriteWholeFile(InFolder("2.ico"), {'e', 'a', 'r', 'l', 'i', 'e', 'r'}));
   ASSERT_TRUE(DropFiles({Fixture("missing_icon.dll")}).Accepted());
-  EXPECT_EQ(RunCommand(kExtractButtonId), kExtractSomeUnreadable);
+  EXPECT_EQ(RunCommand(kExtractButtonId), kSomeUnreadableText);
   EXPECT_EQ(ReadWholeFile(InFolder("1.ico")), ReadWholeFile(Fixture("expected_missing_1.ico")));
-  EXPECT_EQ(ReadWholeFile(InFolder("2.ico")), earlier);
+  EXPECT_EQ(IconFilesIn(scratch_.path()), (std::set<std::string>{"1.ico"}));
 
-  // An icon without images is no icon: no header-only file takes the place of 1.ico.
+  // An icon without images is no icon, nor is a PNG image named like an icon file: nothing is written, and a
+  // click that writes nothing leaves every file as it was.
   ScratchDir elsewhere;
-  const std::string noImages = elsewhere / "no_images.ico";
+  const std::string noImages = elsewhere / "no_images.ico", png = elsewhere / "favicon.ico";
   ASSERT_TRUE(WriteWholeFile(noImages, {0, 0, 1, 0, 0, 0}));
-  for (const std::string& source : {noImages, Fixture("empty_group.dll")}) {
+  ASSERT_TRUE(WriteWholeFile(png, {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 13, 'I', 'H', 'D', 'R',
+                                   0, 0, 0, 16, 0, 0, 0, 16, 8, 6, 0, 0, 0}));
+  for (const std::string& source : {noImages, png, Fixture("empty_group.dll")}) {
     SCOPED_TRACE(source);
     ASSERT_TRUE(DropFiles({source}).Accepted());
-    EXPECT_EQ(RunCommand(kExtractButtonId), kExtractFoundNothing);
+    EXPECT_EQ(RunCommand(kExtractButtonId), kFoundNothingText);
     EXPECT_EQ(ReadWholeFile(InFolder("1.ico")), ReadWholeFile(Fixture("expected_missing_1.ico")));
-    EXPECT_EQ(IconFilesIn(scratch_.path()), (std::set<std::string>{"1.ico", "2.ico"}));
+    EXPECT_EQ(IconFilesIn(scratch_.path()), (std::set<std::string>{"1.ico"}));
   }
 }
 

@@ -57,6 +57,35 @@ TEST_F(SourcePathTest, DroppedNamesOfAnyScriptAndLengthAreShownAndExtracted) {
   }
 }
 
+TEST_F(SourcePathTest, ANameEndingInADotOrASpaceIsReadByExactlyThatName) {
+  // Three icon files whose names differ only in what the Win32 path rules strip from a name's end, each of
+  // another icon: the 1.ico written tells which was read. The last case is a name of which no file exists.
+  ScratchDir elsewhere;
+  const std::wstring folder = Wide(elsewhere.path());
+  ASSERT_TRUE(CopyWide(Fixture("expected_groups_1.ico"), folder + L"\\t.ico"));
+  ASSERT_TRUE(CopyWide(Fixture("expected_groups_2.ico"), folder + L"\\t.ico "));
+  ASSERT_TRUE(CopyWide(Fixture("expected_groups_3.ico"), folder + L"\\t.ico."));
+  const std::pair<std::wstring, std::string> cases[] = {
+      {folder + L"\\t.ico ", "expected_groups_2.ico"},
+      {folder + L"\\t.ico.", "expected_groups_3.ico"},
+      {folder + L"\\t.ico", "expected_groups_1.ico"},
+      {folder + L"\\t.ico. ", ""},
+  };
+  // 提取成功 and 提取失败：未找到可提取的图标, in GBK.
+  const std::string succeeded = "\xCC\xE1\xC8\xA1\xB3\xC9\xB9\xA6";
+  const std::string foundNothing =
+      "\xCC\xE1\xC8\xA1\xCA\xA7\xB0\xDC\xA3\xBA\xCE\xB4\xD5\xD2\xB5\xBD\xBF\xC9\xCC\xE1\xC8\xA1\xB5\xC4\xCD\xBC\xB1\xEA";
+  for (const auto& [source, expected] : cases) {
+    SCOPED_TRACE(AnsiOf(source) + "|");
+    ASSERT_TRUE(DropWideFiles({source}).Accepted());
+    EXPECT_EQ(EditWideText(), source);
+    EXPECT_EQ(RunCommand(kExtractButtonId), expected.empty() ? foundNothing : succeeded);
+    if (!expected.empty()) {
+      EXPECT_EQ(ReadWholeFile(InFolder("1.ico")), ReadWholeFile(Fixture(expected)));
+    }
+  }
+}
+
 // The program copied into a folder whose name the ANSI code page cannot spell.
 class ForeignFolderTest : public ProgramTest {
  protected:

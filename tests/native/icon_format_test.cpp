@@ -19,6 +19,8 @@ Bytes Write(const IconSet& set) {
   return sink.bytes;
 }
 
+Bytes FirstBytes(const Bytes& bytes, size_t count) { return Bytes(bytes.begin(), bytes.begin() + count); }
+
 IconImage ImageOf(Bytes bytes) {
   IconImage image;
   image.bytes = std::move(bytes);
@@ -96,6 +98,58 @@ TEST(IconFileReader, RefusesMalformedFiles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.what) + ", " + std::to_string(c.file.size()) + " bytes");
     EXPECT_FALSE(ReadIco(c.file));
+  }
+}
+
+TEST(IconFileReader, AnImageTooShortForItsBitmapHeaderIsRefusedUnlessItIsPng) {
+  // The 40-byte bitmap header is the least a picture needs; a PNG says what it is in its first 8 bytes.
+  struct Case {
+    const char* what;
+    Bytes image;
+    bool readable;
+  };
+  const Case cases[] = {
+      {"empty", {}, false},
+      {"one byte", {0x28}, false},
+      {"39 bytes of a bitmap header", FirstBytes(MakeDib(16, 16, 4), 39), false},
+      {"40 bytes: the header alone", FirstBytes(MakeDib(16, 16, 4), 40), true},
+      {"a PNG signature alone", FirstBytes(MakePng(16, 16, 8, 6), 8), true},
+      {"7 bytes of a PNG signature", FirstBytes(MakePng(16, 16, 8, 6), 7), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Alone and after a good image: one unreadable image makes the whole icon unreadable.
+    EXPECT_EQ(ReadIco(MakeIco({c.image})).has_value(), c.readable);
+    EXPECT_EQ(ReadIco(MakeIco({MakeDib(32, 32, 8), c.image})).has_value(), c.readable);
+    IconSet set;
+    uint64_t total = 0;
+    EXPECT_EQ(AppendImageCopy(set, total, c.image.data(), c.image.size()), c.readable);
+    EXPECT_EQ(set.images.size(), c.readable ? 1u : 0u);
+    EXPECT_EQ(total, c.readable ? c.image.size() : 0u);
+  }
+}
+
+TEST(IconFileHeader, OnlyReservedZeroTypeOneAndAtLeastOneImage) {
+  struct Case {
+    const char* what;
+    Bytes first;
+    bool header;
+  };
+  const Case cases[] = {
+      {"one image", {0, 0, 1, 0, 1, 0}, true},
+      {"256 images", {0, 0, 1, 0, 0, 1}, true},
+      {"a header whose directory is cut off still is one", {0, 0, 1, 0, 0xFF, 0xFF}, true},
+      {"no image", {0, 0, 1, 0, 0, 0}, false},
+      {"a cursor", {0, 0, 2, 0, 1, 0}, false},
+      {"reserved not 0", {0, 1, 1, 0, 1, 0}, false},
+      {"type 0x0101", {0, 0, 1, 1, 1, 0}, false},
+      {"a PNG image", {0x89, 'P', 'N', 'G', 0x0D, 0x0A}, false},
+      {"five bytes", {0, 0, 1, 0, 1}, false},
+      {"nothing", {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(IsIconFileHeader(c.first.data(), c.first.size()), c.header);
   }
 }
 
@@ -237,6 +291,25 @@ TEST(IconFileWriter, WritesPngImagesUnchangedWithTheirOwnSizes) {
   EXPECT_EQ(Bytes(file.begin() + 6, file.begin() + 14), (Bytes{0, 0, 0, 0, 1, 0, 32, 0})) << "256 becomes 0";
   EXPECT_EQ(Bytes(file.begin() + 22, file.begin() + 30), (Bytes{48, 48, 0, 0, 1, 0, 24, 0}));
   EXPECT_EQ(Bytes(file.begin() + 38, file.begin() + 38 + png.size()), png) << "bytes 20-23 are the PNG's height";
+}
+
+TEST(IconFileWriter, SidesOf256AndMoreAreWrittenAsZero) {
+  // One byte per side: 0 stands for 256 and anything larger, never the low eight bits (313 would read 57).
+  struct Case {
+    int32_t width, height;
+    uint8_t widthByte, heightByte;
+  };
+  const Case cases[] = {{194, 313, 194, 0}, {255, 256, 255, 0}, {257, 512, 0, 0}, {1, 0x10000 + 16, 1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    IconSet set;
+    set.images = {ImageOf(MakePng(c.width, c.height, 8, 6)), ImageOf(MakeDib(c.width, c.height, 1))};
+    const Bytes file = Write(set);
+    EXPECT_EQ(file[6], c.widthByte);
+    EXPECT_EQ(file[7], c.heightByte);
+    EXPECT_EQ(file[22], c.widthByte) << "a bitmap";
+    EXPECT_EQ(file[23], c.heightByte) << "a bitmap";
+  }
 }
 
 TEST(IconFileWriter, ShortImagesAreWrittenWithinTheirOwnBytes) {

@@ -153,6 +153,23 @@ TEST(NeResources, LibrariesWithoutGroupsAndGroupsWithoutImages) {
   EXPECT_FALSE(Group(Bytes(file.begin(), file.end() - 11), *resources, 0));
 }
 
+TEST(NeResources, AGroupWithAnImageTooShortForItsHeaderIsUnreadable) {
+  // An empty image and a bitmap header cut at 39 bytes hold no picture; a PNG needs only its signature.
+  NeLibrary library;
+  library.alignShift = 0;
+  const Bytes dib = MakeDib(16, 16, 4), png = MakePng(16, 16, 8, 6);
+  library.icons = {{1, {}}, {2, Bytes(dib.begin(), dib.begin() + 39)}, {3, dib}, {4, Bytes(png.begin(), png.begin() + 8)}};
+  library.groups = {{"", 1, {1}, {}}, {"", 2, {3, 2}, {}}, {"", 3, {3}, {}}, {"", 4, {4}, {}}};
+  const Bytes file = MakeNeLibrary(library);
+  const auto resources = Resources(file);
+  ASSERT_TRUE(resources);
+  ASSERT_EQ(resources->groups.size(), 4u);
+  EXPECT_FALSE(Group(file, *resources, 0)) << "an empty image";
+  EXPECT_FALSE(Group(file, *resources, 1)) << "a good image, then a short one";
+  EXPECT_TRUE(Group(file, *resources, 2));
+  EXPECT_TRUE(Group(file, *resources, 3)) << "a PNG signature alone";
+}
+
 TEST(NeResources, RefusesFilesThatAreNotNeImagesOrWhoseTableLeavesTheFile) {
   const Bytes good = MakeNeLibrary(MixedLibrary(4));
   const size_t ne = 0x40, table = 0x80;

@@ -89,6 +89,22 @@ TEST(ExtractFromModule, GroupsThatCannotBeReadOrHoldNothing) {
   EXPECT_FALSE(FileExists(bad));
 }
 
+TEST(ExtractFromModule, AnImageTooShortForItsHeaderMakesItsGroupUnreadable) {
+  // Group 1's only image is empty, group 2's a bitmap header cut at 39 bytes; group 3 is whole.
+  ScratchDir out;
+  const std::string source = TestData("short_image.dll"), output = out / "1.ico";
+  const ExtractWrite expected[] = {ExtractWrite::Unreadable, ExtractWrite::Unreadable, ExtractWrite::Written};
+  for (int n = 1; n <= 3; ++n) {
+    SCOPED_TRACE(n);
+    DeleteFileA(output.c_str());
+    const ExtractOutcome outcome = ExtractOneIcon(source.c_str(), 0, output.c_str(), n);
+    EXPECT_EQ(outcome.groupCount, 3);
+    EXPECT_EQ(outcome.write, expected[n - 1]);
+    EXPECT_EQ(FileExists(output), n == 3);
+  }
+  EXPECT_EQ(ReadWholeFile(output), ReadWholeFile(TestData("expected_missing_1.ico")));
+}
+
 TEST(ExtractFromModule, SourcesWithoutIconsGiveZeroAndTouchNothing) {
   ScratchDir out;
   const std::string notAModule = out / "text.dll";
@@ -181,7 +197,7 @@ TEST(ExtractFromIconFile, RewritesTheIconAsNumberOneOnly) {
   }
 }
 
-TEST(ExtractFromIconFile, UnreadableIconFilesCountOneAndWriteNothing) {
+TEST(ExtractFromIconFile, IconFilesThatCannotBeReadOrAreNoneCountOneAndWriteNothing) {
   ScratchDir out;
   const Bytes good = MakeIco({MakeDib(16, 16, 4)});
   const std::string output = out / "1.ico";
@@ -189,13 +205,20 @@ TEST(ExtractFromIconFile, UnreadableIconFilesCountOneAndWriteNothing) {
   struct Case {
     const char* what;
     Bytes file;
+    ExtractWrite write;
   };
   const Case cases[] = {
-      {"cursor", [&] { Bytes f = good; f[2] = 2; return f; }()},
-      {"truncated directory", Bytes(good.begin(), good.begin() + 10)},
-      {"image past the end", Bytes(good.begin(), good.end() - 1)},
-      {"65,535 entries", {0, 0, 1, 0, 0xFF, 0xFF}},
-      {"empty", {}},
+      // The header holds, but what it promises is not there: a damaged icon file.
+      {"truncated directory", Bytes(good.begin(), good.begin() + 10), ExtractWrite::Unreadable},
+      {"image past the end", Bytes(good.begin(), good.end() - 1), ExtractWrite::Unreadable},
+      {"65,535 entries", {0, 0, 1, 0, 0xFF, 0xFF}, ExtractWrite::Unreadable},
+      {"an empty image", MakeIco({Bytes()}), ExtractWrite::Unreadable},
+      // No icon file's header at all: the file holds no icon.
+      {"a cursor", [&] { Bytes f = good; f[2] = 2; return f; }(), ExtractWrite::Nothing},
+      {"a PNG image", MakePng(16, 16, 8, 6), ExtractWrite::Nothing},
+      {"no image", {0, 0, 1, 0, 0, 0}, ExtractWrite::Nothing},
+      {"five bytes", {0, 0, 1, 0, 1}, ExtractWrite::Nothing},
+      {"empty", {}, ExtractWrite::Nothing},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -203,7 +226,7 @@ TEST(ExtractFromIconFile, UnreadableIconFilesCountOneAndWriteNothing) {
     ASSERT_TRUE(WriteWholeFile(source, c.file));
     ExtractOutcome outcome = ExtractOneIcon(source.c_str(), 0, output.c_str(), 1);
     EXPECT_EQ(outcome.groupCount, 1);
-    EXPECT_EQ(outcome.write, ExtractWrite::Unreadable);
+    EXPECT_EQ(outcome.write, c.write);
     EXPECT_EQ(ReadWholeFile(output), (Bytes{7, 7, 7}));
   }
   EXPECT_EQ(ExtractIconToFile((out / "missing.ico").c_str(), 0, output.c_str(), 1), 1);

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
+#include "file_path_win.h"
 #include "icon_builders.h"
 #include "icons_win.h"
 #include "win_test_support.h"
@@ -37,7 +39,9 @@ TEST(IconSourceKind, EndingsDecideAndContentDecidesWhereTheEndingNamesNoKind) {
     ASSERT_TRUE(WriteWholeFile(path, *c.content));
     const IconSource source(Wide(path));
     EXPECT_EQ(source.GroupCount(), c.groups);
-    EXPECT_EQ(source.ReadGroup(1).has_value(), c.readable);
+    // A file under an icon file's ending that is none gives a set without images: it holds no icon.
+    const auto set = source.ReadGroup(1);
+    EXPECT_EQ(set.has_value() && !set->images.empty(), c.readable);
   }
 }
 
@@ -102,6 +106,150 @@ TEST(IconSourcePaths, PathsLongerThanMaxPathAreReadAndWritten) {
     EXPECT_EQ(SaveIconGroup(source, 3, nearLimit), ExtractWrite::Written) << "round " << round;
     EXPECT_EQ(ReadWholeFile(nearLimit), ReadWholeFile(TestData("expected_groups_3.ico")));
   }
+}
+
+// The images of group 1, or none.
+std::optional<std::vector<Bytes>> ImagesOf(const std::wstring& path) {
+  const IconSource source(path);
+  const std::optional<IconSet> set = source.ReadGroup(1);
+  if (!set) return std::nullopt;
+  std::vector<Bytes> images;
+  for (const IconImage& image : set->images) images.push_back(image.bytes);
+  return images;
+}
+
+TEST(IconSourcePaths, ANameEndingInADotOrASpaceIsReadByExactlyThatName) {
+  // Three files whose names differ only in a trailing dot or space, which the Win32 path rules strip; each
+  // holds another image, so the one read tells which file was opened.
+  ScratchDir dir;
+  const std::wstring folder = Wide(dir.path());
+  const Bytes plain = MakeDib(16, 16, 4, 0, 1), space = MakeDib(16, 16, 4, 0, 2), dot = MakeDib(16, 16, 4, 0, 3);
+  ASSERT_TRUE(WriteWholeFile(folder + L"\\t.ico", MakeIco({plain})));
+  ASSERT_TRUE(WriteWholeFile(folder + L"\\t.ico ", MakeIco({space})));
+  ASSERT_TRUE(WriteWholeFile(folder + L"\\t.ico.", MakeIco({dot})));
+  ASSERT_EQ(ReadWholeFile(folder + L"\\t.ico "), MakeIco({space})) << "the platform merged the names";
+  // A module under a name ending in a dot, beside one of the plain name that holds no icon.
+  ASSERT_TRUE(WriteWholeFile(folder + L"\\m.dll", ReadWholeFile(TestData("no_icons.dll"))));
+  ASSERT_TRUE(WriteWholeFile(folder + L"\\m.dll.", ReadWholeFile(TestData("groups.dll"))));
+  ASSERT_TRUE(WriteWholeFile(folder + L"\\m.dll ", ReadWholeFile(TestData("resources.mun"))));
+
+  char previous[MAX_PATH];
+  GetCurrentDirectoryA(MAX_PATH, previous);
+  ASSERT_TRUE(SetCurrentDirectoryW(folder.c_str()));
+  struct Case {
+    std::wstring path;
+    std::optional<Bytes> image;  // none: nothing read
+  };
+  const Case cases[] = {
+      {folder + L"\\t.ico", plain},
+      {folder + L"\\t.ico ", space},
+      {folder + L"\\t.ico.", dot},
+      {L"t.ico ", space},
+      {L".\\sub\\..\\t.ico.", dot},
+      {folder + L"/t.ico ", space},
+      {folder + L"\\t.ico  ", std::nullopt},  // two spaces: no such file
+      {folder + L"\\t.ico..", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(AnsiOf(c.path) + "|");
+    const auto images = ImagesOf(c.path);
+    if (c.image) {
+      ASSERT_TRUE(images);
+      EXPECT_EQ(*images, std::vector<Bytes>{*c.image});
+    } else {
+      EXPECT_FALSE(images && !images->empty());
+    }
+  }
+  for (const wchar_t* name : {L"m.dll.", L"m.dll "}) {
+    const IconSource module(name);
+    EXPECT_EQ(module.GroupCount(), 3) << AnsiOf(name) << "|: the module of exactly that name, told by its first bytes";
+    const auto images = module.ReadGroup(1);
+    ASSERT_TRUE(images);
+    EXPECT_EQ(images->images.size(), 2u);
+  }
+  const IconSource plainModule(folder + L"\\m.dll");
+  EXPECT_EQ(plainModule.GroupCount(), 0);
+  SetCurrentDirectoryA(previous);
+}
+
+TEST(FilePaths, NamesEndingInADotOrASpaceAreMadeFullWithoutTheWin32Rules) {
+  struct Case {
+    std::wstring path, expected;
+  };
+  const Case cases[] = {
+      {L"C:\\a\\t.ico ", L"\\\\?\\C:\\a\\t.ico "},
+      {L"C:\\a\\t.ico.", L"\\\\?\\C:\\a\\t.ico."},
+      {L"C:/a//b/../t.ico.", L"\\\\?\\C:\\a\\t.ico."},
+      {L"C:\\a\\b.\\.\\t.ico", L"\\\\?\\C:\\a\\b.\\t.ico"},
+      {L"C:\\..\\t.ico ", L"\\\\?\\C:\\t.ico "},
+      {L"\\\\server\\share\\..\\t.ico.", L"\\\\?\\UNC\\server\\share\\t.ico."},
+      {L"C:\\a\\t.ico", L"C:\\a\\t.ico"},  // nothing to keep: the path as it is
+      {L"\\\\?\\C:\\a\\t.ico.", L"\\\\?\\C:\\a\\t.ico."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(AnsiOf(c.path) + "|");
+    EXPECT_EQ(FileSystemPath(c.path), c.expected);
+  }
+  ScratchDir dir;
+  char previous[MAX_PATH];
+  GetCurrentDirectoryA(MAX_PATH, previous);
+  ASSERT_TRUE(SetCurrentDirectoryA(dir.path().c_str()));
+  EXPECT_EQ(FileSystemPath(L"x\\t.ico "), L"\\\\?\\" + Wide(dir.path()) + L"\\x\\t.ico ") << "relative";
+  EXPECT_EQ(FileSystemPath(L"\\t.ico."), L"\\\\?\\" + Wide(dir.path()).substr(0, 2) + L"\\t.ico.") << "from the root";
+  SetCurrentDirectoryA(previous);
+}
+
+TEST(FilePaths, VerbatimPathsOfSharesInAnyCaseAreNoDevices) {
+  struct Case {
+    const wchar_t* path;
+    bool device;
+  };
+  const Case cases[] = {
+      {L"\\\\?\\UNC\\server\\share\\x.ico", false}, {L"\\\\?\\unc\\server\\share\\x.ico", false},
+      {L"\\\\?\\Unc\\server\\share\\x.ico", false}, {L"\\\\?\\c:\\x.ico", false},
+      {L"\\\\?\\GLOBALROOT\\Device\\Null", true},   {L"\\\\?\\pipe\\x.ico", true},
+      {L"\\\\?\\uncx\\server\\x.ico", true},        {L"\\\\.\\pipe\\x.ico", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(AnsiOf(c.path));
+    EXPECT_EQ(NamesDevice(c.path), c.device);
+  }
+}
+
+TEST(IconSourceOpening, AFileThatIsThereButCannotBeOpenedIsToldFromOneThatIsNot) {
+  ScratchDir dir;
+  const std::string icon = dir / "held.ico", module = dir / "held.dll", other = dir / "held.bin";
+  ASSERT_TRUE(WriteWholeFile(icon, MakeIco({MakeDib(16, 16, 4)})));
+  ASSERT_TRUE(WriteWholeFile(module, ReadWholeFile(TestData("groups.dll"))));
+  ASSERT_TRUE(WriteWholeFile(other, ReadWholeFile(TestData("groups.dll"))));
+  CreateDirectoryA((dir / "folder.ico").c_str(), nullptr);
+  std::vector<HANDLE> held;
+  for (const std::string& path : {icon, module, other}) {
+    // Another program reads it and shares nothing.
+    held.push_back(CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_NE(held.back(), INVALID_HANDLE_VALUE);
+  }
+  struct Case {
+    std::string path;
+    bool unopenable;
+  };
+  const Case cases[] = {
+      {icon, true}, {module, true}, {other, true},
+      {dir / "missing.ico", false}, {dir / "missing.dll", false}, {dir / "folder.ico", false},
+      {dir / "no such folder\\x.ico", false}, {dir / "NUL", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    const IconSource source(Wide(c.path));
+    EXPECT_FALSE(source.Opened());
+    EXPECT_EQ(source.Unopenable(), c.unopenable);
+    EXPECT_FALSE(source.ReadGroup(1)) << "nothing read";
+  }
+  for (HANDLE h : held) CloseHandle(h);
+  const IconSource released(Wide(module));
+  EXPECT_TRUE(released.Opened());
+  EXPECT_FALSE(released.Unopenable());
+  EXPECT_EQ(released.GroupCount(), 3);
 }
 
 struct OpeningWork {
