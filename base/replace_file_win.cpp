@@ -64,7 +64,54 @@ bool MayReplaceFile(const std::wstring& path) {
   return !(attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY));
 }
 
+// Removes the temporary files that writes of path left behind when their process ended before moving or removing
+// them: path + ".~zi<id>-<n>.tmp". One that a write still holds open refuses the exclusive open and stays.
+void RemoveLeftTemporaries(const std::wstring& path) {
+  const std::wstring stem = path + L".~zi";
+  const size_t folderLength = path.find_last_of(L'\\') + 1;
+  WIN32_FIND_DATAW found;
+  UniqueFind find(FindFirstFileW((stem + L"*.tmp").c_str(), &found));
+  if (!find) return;
+  do {
+    // The pattern also matches short names and longer endings: only the whole long name counts.
+    const std::wstring name = path.substr(0, folderLength) + found.cFileName;
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name.size() < stem.size() + 4 ||
+        name.compare(0, stem.size(), stem) != 0 || name.compare(name.size() - 4, 4, L".tmp") != 0)
+      continue;
+    UniqueFile leftover(CreateFileW(name.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  } while (FindNextFileW(find.get(), &found));
+}
+
 }  // namespace
+
+bool WriteNewFile(const std::wstring& name, const uint8_t* data, size_t size, bool hidden) {
+  if (name.empty()) return false;
+  const std::wstring path = FileSystemPath(name);
+  RemoveLeftTemporaries(path);
+  // The temporary file stays open, shared with no reader or writer, until it has its name or is gone: nothing
+  // else can hold it and make the move or the removal fail, and no other start takes it for a leftover. Sharing
+  // deletion lets the move and the removal act on it while it is open.
+  const DWORD attributes = hidden ? FILE_ATTRIBUTE_HIDDEN : FILE_ATTRIBUTE_NORMAL;
+  std::wstring temporary;
+  UniqueFile file;
+  for (unsigned attempt = 0; attempt < 16 && !file; ++attempt) {
+    wchar_t suffix[40];
+    std::swprintf(suffix, sizeof suffix / sizeof suffix[0], L".~zi%lx-%u.tmp",
+                  static_cast<unsigned long>(GetCurrentProcessId()), attempt);
+    temporary = path + suffix;
+    file.Reset(CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW, attributes,
+                           nullptr));
+    if (!file && GetLastError() != ERROR_FILE_EXISTS) return false;
+  }
+  if (!file) return false;
+  // Without MOVEFILE_REPLACE_EXISTING: whatever took the name meanwhile keeps it.
+  if (WriteAll(file.get(), data, size) && FlushFileBuffers(file.get()) &&
+      MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH))
+    return true;
+  DeleteFileW(temporary.c_str());  // takes effect as the handle closes
+  return false;
+}
 
 bool WriteWholeFile(const std::wstring& name, const uint8_t* data, size_t size, WriteDurability durability) {
   if (name.empty()) return false;

@@ -9,6 +9,8 @@
 #include <cwchar>
 #include <memory>
 #include <new>
+#include <utility>
+#include <vector>
 
 #include "embedded_assets.h"
 #include "file_path_win.h"
@@ -26,6 +28,12 @@ struct Binding {
   HMODULE library = nullptr;
   AttachFunction attach = nullptr;
 } gBinding;
+
+std::function<void(SkinFileMoment, const std::wstring&)> gFileHook;
+
+void AtMoment(SkinFileMoment moment, const std::wstring& path) {
+  if (gFileHook) gFileHook(moment, path);
+}
 
 std::wstring LibraryPathIn(const std::wstring& directory) {
   return FileSystemPath(directory + L"\\" + std::wstring(kSkinLibraryName, kSkinLibraryName + sizeof kSkinLibraryName - 1));
@@ -51,14 +59,88 @@ bool HoldsExactly(HANDLE file, const ByteBlock& image) {
   return true;
 }
 
-// Loads the library at path only when its bytes are the embedded library's. The file is held open from the
-// comparison until the loader has mapped it, shared with readers alone: in between nobody can write it,
-// replace it or move another file into its name. A directory of that name does not open and is passed over.
+bool StartsWith(const std::wstring& text, const wchar_t* prefix, bool anyCase = false) {
+  const size_t length = std::wcslen(prefix);
+  return text.size() >= length &&
+         (anyCase ? _wcsnicmp(text.c_str(), prefix, length) : std::wcsncmp(text.c_str(), prefix, length)) == 0;
+}
+
+// The length of the part of a full path that names its drive or share (C:\, \\?\C:\, \\server\share\ or
+// \\?\UNC\server\share\); 0 when the path begins with none of these.
+size_t RootLength(const std::wstring& path) {
+  const bool literal = StartsWith(path, L"\\\\?\\");
+  const size_t start = literal ? 4 : 0;
+  if (path.size() >= start + 3 && path[start + 1] == L':' && path[start + 2] == L'\\') return start + 3;
+  size_t share = std::wstring::npos;
+  if (literal && StartsWith(path.substr(start), L"UNC\\", true)) {
+    share = start + 4;
+  } else if (!literal && StartsWith(path, L"\\\\") && !StartsWith(path, L"\\\\.\\")) {
+    share = 2;
+  }
+  if (share == std::wstring::npos) return 0;
+  const size_t server = path.find(L'\\', share);
+  const size_t end = server == std::wstring::npos ? server : path.find(L'\\', server + 1);
+  return end == std::wstring::npos ? 0 : end + 1;
+}
+
+// True when the folder lies on a drive of this machine (C:\..., \\?\C:\...) that is not mapped to a network
+// share. A share named by its server (\\server\share\...), or a path of any other form, is not.
+bool OnLocalDrive(const std::wstring& folder) {
+  const size_t root = RootLength(folder + L"\\");
+  if (root < 3 || folder[root - 2] != L':') return false;
+  return GetDriveTypeW(folder.substr(root - 3, 2).append(L"\\").c_str()) != DRIVE_REMOTE;
+}
+
+// Holds every folder between the root and the file at path, shared with readers and writers but not with
+// deleters: while held, none of them can be renamed or removed, so the path keeps leading to the same file.
+bool HoldFolders(const std::wstring& path, std::vector<UniqueFile>& folders) {
+  const size_t root = RootLength(path);
+  if (root == 0) return false;
+  for (size_t at = path.find(L'\\', root); at != std::wstring::npos; at = path.find(L'\\', at + 1)) {
+    // Read access, so that the sharing rules apply to the handle at all.
+    folders.emplace_back(CreateFileW(path.substr(0, at).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    if (!folders.back()) return false;
+  }
+  return true;
+}
+
+// True when the module was mapped from the file described: the same volume and the same file on it.
+bool IsMappedFrom(HMODULE module, const BY_HANDLE_FILE_INFORMATION& compared) {
+  std::wstring name(32768, L'\0');
+  const DWORD length = GetModuleFileNameW(module, &name[0], static_cast<DWORD>(name.size()));
+  if (length == 0 || length >= name.size()) return false;
+  name.resize(length);
+  UniqueFile file(CreateFileW(FileSystemPath(name).c_str(), FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                              nullptr));
+  BY_HANDLE_FILE_INFORMATION mapped;
+  return file && GetFileInformationByHandle(file.get(), &mapped) &&
+         mapped.dwVolumeSerialNumber == compared.dwVolumeSerialNumber &&
+         mapped.nFileIndexHigh == compared.nFileIndexHigh && mapped.nFileIndexLow == compared.nFileIndexLow;
+}
+
+// Loads the library at path only when its bytes are the embedded library's, and only the very file compared.
+// A library's code runs as it is loaded, so from the comparison until the load nothing on the path may change:
+// the file is held open shared with readers alone (nobody can write it, rename it or move another file into
+// its name), and so is every folder on the path (none can be renamed and another put in its place). The name may
+// not be a link, which could be re-pointed meanwhile; a directory of that name does not open. A program outside
+// the platform's sharing rules could still change the path: the module mapped must then be the file compared,
+// or it is let go again.
 HMODULE LoadVerified(const std::wstring& path, const ByteBlock& image) {
+  std::vector<UniqueFile> folders;
+  if (!HoldFolders(path, folders)) return nullptr;
   UniqueFile file(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                              FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (!file || !HoldsExactly(file.get(), image)) return nullptr;
-  return LoadLibraryExW(path.c_str(), nullptr, 0);
+                              FILE_FLAG_SEQUENTIAL_SCAN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  BY_HANDLE_FILE_INFORMATION compared;
+  if (!file || !GetFileInformationByHandle(file.get(), &compared) ||
+      (compared.dwFileAttributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) ||
+      !HoldsExactly(file.get(), image))
+    return nullptr;
+  AtMoment(SkinFileMoment::BeforeLoad, path);
+  UniqueModule library(LoadLibraryExW(path.c_str(), nullptr, 0));
+  if (!library || !IsMappedFrom(library.get(), compared)) return nullptr;
+  return library.Release();
 }
 
 bool Bind(HMODULE library) {
@@ -99,9 +181,10 @@ void DeploySkinEngineTo(const std::wstring& directory) {
   // Any entry of that name counts, a directory too; an existing file is never compared or replaced here.
   if (EntryExists(path)) return;
   // Flushed and moved into place whole: a damaged library would be found, kept and fail at every later start.
+  // Never over an entry that appeared since the look above: that may be another program's.
   const ByteBlock image = SkinEngineImage();
-  WriteWholeFile(path, image.data, image.size, WriteDurability::Flushed);
-  SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN);
+  AtMoment(SkinFileMoment::BeforeWrite, path);
+  WriteNewFile(path, image.data, image.size, true);
 }
 
 std::wstring PerUserSkinFolder() {
@@ -121,14 +204,15 @@ bool BindSkinEngine(const std::wstring& directory, const std::wstring& perUserFo
   if (!image.data || image.size == 0) return false;
 
   // Beside the program. A file there that is not ours (another program's, a damaged copy, a directory) is
-  // left as it is, but never loaded.
-  if (!directory.empty()) {
+  // left as it is, but never loaded. A folder on a network share is not used: the server can change it at any
+  // moment, whatever this process holds open.
+  if (!directory.empty() && OnLocalDrive(directory)) {
     DeploySkinEngineTo(directory);
     if (Bind(LoadVerified(LibraryPathIn(directory), image))) return true;
   }
 
-  // The folder cannot take the library (read-only, full, a path too long) or holds another file of its name:
-  // this user's own copy, loaded by its full path.
+  // The folder cannot take the library (read-only, full, a path too long, a share) or holds another file of its
+  // name: this user's own copy, loaded by its full path.
   if (perUserFolder.empty()) return false;
   const std::wstring copy = LibraryPathIn(perUserFolder);
   if (Bind(LoadVerified(copy, image))) return true;
@@ -138,7 +222,10 @@ bool BindSkinEngine(const std::wstring& directory, const std::wstring& perUserFo
   if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
       !(attributes & FILE_ATTRIBUTE_DIRECTORY))
     SetFileAttributesW(copy.c_str(), attributes & ~static_cast<DWORD>(FILE_ATTRIBUTE_READONLY));
-  if (!WriteWholeFile(copy, image.data, image.size, WriteDurability::Flushed)) return false;
+  AtMoment(SkinFileMoment::BeforeWrite, copy);
+  // Written or not, the copy is looked at once more: when another start of the program has written it and
+  // loaded it since the look above, this write fails, and that copy serves.
+  WriteWholeFile(copy, image.data, image.size, WriteDurability::Flushed);
   return Bind(LoadVerified(copy, image));
 }
 
@@ -163,4 +250,8 @@ bool ApplyEmbeddedSkin(const std::wstring& directory, int number) {
 void ReleaseSkinEngine() {
   if (gBinding.library) FreeLibrary(gBinding.library);
   gBinding = Binding();
+}
+
+void SetSkinFileHookForTests(std::function<void(SkinFileMoment, const std::wstring&)> hook) {
+  gFileHook = std::move(hook);
 }

@@ -5,10 +5,14 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 
 #include "embedded_assets.h"
+#include "read_only_mount.h"
 #include "replace_file_win.h"
 #include "skin_deploy.h"
 #include "win_test_support.h"
@@ -33,6 +37,40 @@ bool IsDirectory(const std::string& path) {
   const DWORD attributes = GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
+
+// The names in a folder, sorted.
+std::vector<std::string> Listing(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAA found;
+  HANDLE find = FindFirstFileA((folder + "\\*").c_str(), &found);
+  if (find == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::string name = found.cFileName;
+    if (name != "." && name != "..") names.push_back(name);
+  } while (FindNextFileA(find, &found));
+  FindClose(find);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Another build of the library: the same code, so it loads and binds like ours, but other bytes.
+std::vector<uint8_t> AnotherBuild() {
+  std::vector<uint8_t> bytes = EngineImage();
+  bytes.push_back(0);
+  return bytes;
+}
+
+// Acts at the moments when another program could change the library's file (see SetSkinFileHookForTests)
+// for as long as it lives.
+class FileHook {
+ public:
+  explicit FileHook(std::function<void(SkinFileMoment, const std::wstring&)> hook) {
+    SetSkinFileHookForTests(std::move(hook));
+  }
+  ~FileHook() { SetSkinFileHookForTests(nullptr); }
+  FileHook(const FileHook&) = delete;
+  FileHook& operator=(const FileHook&) = delete;
+};
 
 TEST(DeploySkinEngine, FirstRunWritesTheEmbeddedLibraryHiddenAndLaterRunsLeaveItAlone) {
   ScratchDir dir;
@@ -68,6 +106,64 @@ TEST(DeploySkinEngine, AnUnwritableDirectoryLeavesNothingBehind) {
   EXPECT_FALSE(WriteWholeFile(Wide(dir / "absent\\ZartivSkin.dll"), image.data, image.size, WriteDurability::Flushed));
   EXPECT_TRUE(WriteWholeFile(Wide(dir / "empty.bin"), nullptr, 0, WriteDurability::Flushed));
   EXPECT_TRUE(FileExists(dir / "empty.bin"));
+}
+
+TEST(DeploySkinEngine, AnEntryThatAppearsBeforeTheWriteIsNeverReplaced) {
+  // Another program puts its own entry under the name after the check that none is there.
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& name)> appear;
+    std::function<void(const std::string& name)> check;
+  };
+  const std::vector<uint8_t> theirs = {'t', 'h', 'e', 'i', 'r', 's'};
+  const Case cases[] = {
+      {"a file",
+       [&](const std::string& name) { ASSERT_TRUE(WriteWholeFile(name, theirs)); },
+       [&](const std::string& name) {
+         EXPECT_EQ(ReadWholeFile(name), theirs);
+         EXPECT_EQ(DosAttributes(name), 0u) << "their file is not hidden either";
+       }},
+      {"a directory",
+       [](const std::string& name) { ASSERT_TRUE(CreateDirectoryA(name.c_str(), nullptr)); },
+       [](const std::string& name) { EXPECT_TRUE(IsDirectory(name)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    const std::string library = dir / "ZartivSkin.dll";
+    FileHook hook([&](SkinFileMoment moment, const std::wstring&) {
+      if (moment == SkinFileMoment::BeforeWrite) c.appear(library);
+    });
+    DeploySkinEngineTo(Wide(dir.path()));
+    c.check(library);
+    EXPECT_EQ(Listing(dir.path()), std::vector<std::string>{"ZartivSkin.dll"}) << "no temporary file stays";
+  }
+}
+
+TEST(DeploySkinEngine, TemporariesLeftByEndedWritesNeitherBlockItNorStay) {
+  // A write that ends with its process (killed, a power loss) between creating its temporary file and moving it
+  // into place leaves that file behind. Wine gives the first program of each of its sessions the same process
+  // id, so the names such files had come back at later starts: 16 of this process's own and one of another.
+  ScratchDir dir;
+  std::vector<std::string> leftovers;
+  for (unsigned attempt = 0; attempt < 16; ++attempt) {
+    char name[64];
+    std::snprintf(name, sizeof name, "ZartivSkin.dll.~zi%lx-%u.tmp", static_cast<unsigned long>(GetCurrentProcessId()),
+                  attempt);
+    leftovers.push_back(name);
+  }
+  leftovers.push_back("ZartivSkin.dll.~zi20-0.tmp");
+  for (const std::string& name : leftovers) ASSERT_TRUE(WriteWholeFile(dir / name, {'c', 'u', 't'}));
+  // Files that only look alike are not ours.
+  for (const char* name : {"ZartivSkin.dll.tmp", "ZartivSkin.dll.~zi20-0.tmp.keep", "notes.~zi1-0.tmp"}) {
+    ASSERT_TRUE(WriteWholeFile(dir / name, {'k'}));
+  }
+
+  DeploySkinEngineTo(Wide(dir.path()));
+  EXPECT_EQ(ReadWholeFile(dir / "ZartivSkin.dll"), EngineImage());
+  EXPECT_EQ(DosAttributes(dir / "ZartivSkin.dll"), static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN));
+  EXPECT_EQ(Listing(dir.path()), (std::vector<std::string>{"ZartivSkin.dll", "ZartivSkin.dll.tmp",
+                                                            "ZartivSkin.dll.~zi20-0.tmp.keep", "notes.~zi1-0.tmp"}));
 }
 
 TEST(PerUserSkinFolder, LiesInTheUsersLocalApplicationDataUnderTheProgramsName) {
@@ -182,6 +278,143 @@ TEST_F(SkinBinding, NoProgramFolderGivesNoFileAtTheRootOfTheDrive) {
     EXPECT_FALSE(FileExists("\\ZartivSkin.dll"));
   }
   SetCurrentDirectoryA(current);
+}
+
+TEST_F(SkinBinding, NoFolderOnThePathCanBeRenamedBetweenTheComparisonAndTheLoad) {
+  // Renamed away, the name would lead to whatever was put in its place, and that would be loaded.
+  const std::vector<uint8_t> engine = EngineImage();
+  struct Case {
+    const char* what;
+    const char* moved;  // within the scratch folder
+  };
+  const Case cases[] = {
+      {"the library's own folder", "outer\\program"},
+      {"the folder above it", "outer"},
+      {"the library itself", "outer\\program\\ZartivSkin.dll"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    const std::string program = dir / "outer\\program";
+    const std::string library = program + "\\ZartivSkin.dll";
+    ASSERT_TRUE(CreateDirectoryA((dir / "outer").c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryA(program.c_str(), nullptr));
+    ASSERT_TRUE(WriteWholeFile(library, engine));
+    bool acted = false;
+    bool renamed = false;
+    FileHook hook([&](SkinFileMoment moment, const std::wstring&) {
+      if (moment != SkinFileMoment::BeforeLoad || acted) return;
+      acted = true;
+      const std::string from = dir / c.moved;
+      renamed = MoveFileExA(from.c_str(), (from + "-moved").c_str(), 0);
+      if (!renamed) return;
+      CreateDirectoryA((dir / "outer").c_str(), nullptr);
+      CreateDirectoryA(program.c_str(), nullptr);
+      WriteWholeFile(library, AnotherBuild());
+    });
+    EXPECT_TRUE(BindSkinEngine(Wide(program), Wide(dir / "user")));
+    EXPECT_TRUE(acted);
+    EXPECT_FALSE(renamed) << "renamed between the comparison and the load";
+    EXPECT_EQ(LoadedLibrary(), library);
+    EXPECT_EQ(ReadWholeFile(LoadedLibrary()), engine);
+    ReleaseSkinEngine();
+  }
+}
+
+TEST_F(SkinBinding, ALibrarySwappedInBeforeTheLoadIsLetGoForTheUsersCopy) {
+  // A program on the Unix side is bound by none of the platform's sharing rules: holding the folders cannot stop
+  // it from moving the program's folder away and putting another library of that name in its place. Only the
+  // check after the load can find that the module mapped is not the file compared.
+  Places places;
+  ASSERT_TRUE(WriteWholeFile(places.Beside(), EngineImage()));
+  ASSERT_TRUE(WriteWholeFile(places.dir / "another.dll", AnotherBuild()));
+  const std::string folder = UnixPathOf(places.program);
+  const std::string another = UnixPathOf(places.dir / "another.dll");
+  ASSERT_FALSE(folder.empty() || another.empty());
+  bool acted = false;
+  int status = -1;
+  FileHook hook([&](SkinFileMoment moment, const std::wstring&) {
+    if (moment != SkinFileMoment::BeforeLoad || acted) return;
+    acted = true;
+    status = RunUnixShell("mv '" + folder + "' '" + folder + "-moved' && mkdir '" + folder + "' && cp '" + another +
+                          "' '" + folder + "/ZartivSkin.dll'");
+  });
+  EXPECT_TRUE(BindSkinEngine(Wide(places.program), Wide(places.user)));
+  ASSERT_EQ(status, 0) << "the swap on the Unix side";
+  EXPECT_EQ(ReadWholeFile(places.Beside()), AnotherBuild()) << "swapped in";
+  EXPECT_EQ(LoadedLibrary(), places.Copy());
+  EXPECT_EQ(ReadWholeFile(places.Copy()), EngineImage());
+}
+
+// A share of a network server as Wine serves it: \\server\share is the folder dosdevices\unc\server\share of
+// the prefix. The server's name is this process's own; the folders are removed again at the end.
+class NetworkShare {
+ public:
+  NetworkShare() {
+    const char* prefix = std::getenv("WINEPREFIX");
+    if (!prefix || prefix[0] != '/') return;
+    unc_ = std::string("Z:") + prefix + "/dosdevices/unc";
+    std::replace(unc_.begin(), unc_.end(), '/', '\\');
+    server_ = "zartiv-test-" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(unc_.c_str(), nullptr);
+    RemoveTree(unc_ + "\\" + server_);  // left by an earlier process of the same id
+    CreateDirectoryA((unc_ + "\\" + server_).c_str(), nullptr);
+    ready_ = CreateDirectoryA(Local().c_str(), nullptr);
+  }
+  ~NetworkShare() {
+    if (server_.empty()) return;
+    RemoveTree(unc_ + "\\" + server_);
+    RemoveDirectoryA(unc_.c_str());  // only when no other share is left in it
+  }
+  NetworkShare(const NetworkShare&) = delete;
+  NetworkShare& operator=(const NetworkShare&) = delete;
+
+  bool ready() const { return ready_; }
+  const std::string& server() const { return server_; }
+  // The share's folder as the prefix keeps it on the local disk.
+  std::string Local() const { return unc_ + "\\" + server_ + "\\share"; }
+
+ private:
+  std::string unc_;
+  std::string server_;
+  bool ready_ = false;
+};
+
+TEST_F(SkinBinding, AProgramFolderOnANetworkShareTakesTheUsersCopy) {
+  // A share is the server's to change at any moment, beyond any handle this process holds.
+  NetworkShare share;
+  ASSERT_TRUE(share.ready()) << "WINEPREFIX names the prefix";
+  ASSERT_TRUE(CreateDirectoryA((share.Local() + "\\program").c_str(), nullptr));
+  ASSERT_TRUE(WriteWholeFile(share.Local() + "\\program\\ZartivICO.exe", {'M', 'Z'}));
+  for (const std::string& folder : {"\\\\" + share.server() + "\\share\\program",
+                                    "\\\\?\\UNC\\" + share.server() + "\\share\\program"}) {
+    SCOPED_TRACE(folder);
+    ASSERT_TRUE(FileExists(folder + "\\ZartivICO.exe")) << "the share serves its files";
+    Places places;
+    EXPECT_TRUE(BindSkinEngine(Wide(folder), Wide(places.user)));
+    EXPECT_EQ(LoadedLibrary(), places.Copy());
+    EXPECT_EQ(Listing(share.Local() + "\\program"), std::vector<std::string>{"ZartivICO.exe"})
+        << "nothing written on the share";
+    ReleaseSkinEngine();
+  }
+}
+
+TEST_F(SkinBinding, TheUsersCopyThatAnotherStartWritesAndLoadsMeanwhileIsTaken) {
+  // Two first starts at once: the other one writes the copy and loads it between this one's look at the copy
+  // and its own write.
+  Places places;
+  ASSERT_TRUE(WriteWholeFile(places.Beside(), {'n', 'o', 't', ' ', 'o', 'u', 'r', 's'}));
+  HMODULE other = nullptr;
+  FileHook hook([&](SkinFileMoment moment, const std::wstring& path) {
+    if (moment != SkinFileMoment::BeforeWrite || path != Wide(places.Copy()) || other) return;
+    ASSERT_TRUE(WriteWholeFile(places.Copy(), EngineImage()));
+    other = LoadLibraryA(places.Copy().c_str());
+  });
+  EXPECT_TRUE(BindSkinEngine(Wide(places.program), Wide(places.user)));
+  ASSERT_NE(other, nullptr) << "the other start loaded the copy";
+  EXPECT_EQ(LoadedLibrary(), places.Copy());
+  ReleaseSkinEngine();
+  FreeLibrary(other);
 }
 
 struct Handed {
