@@ -25,15 +25,39 @@ UniqueFile CreateNew(const std::wstring& name) {
       CreateFileW(name.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
 }
 
-// A fresh file beside path, never one that exists already.
-UniqueFile CreateTemporaryBeside(const std::wstring& path, std::wstring& name) {
-  for (unsigned attempt = 0; attempt < 16; ++attempt) {
-    wchar_t suffix[40];
-    std::swprintf(suffix, sizeof suffix / sizeof suffix[0], L".~zi%lx-%u.tmp",
-                  static_cast<unsigned long>(GetCurrentProcessId()), attempt);
-    name = path + suffix;
-    UniqueFile file = CreateNew(name);
-    if (file || GetLastError() != ERROR_FILE_EXISTS) return file;
+// Removes the temporary files that writes of path left behind when their process ended before moving or removing
+// them: path + ".~zi<id>-<n>.tmp". One that a write still holds open refuses the exclusive open and stays.
+void RemoveLeftTemporaries(const std::wstring& path) {
+  const std::wstring stem = path + L".~zi";
+  const size_t folderLength = path.find_last_of(L'\\') + 1;
+  WIN32_FIND_DATAW found;
+  UniqueFind find(FindFirstFileW((stem + L"*.tmp").c_str(), &found));
+  if (!find) return;
+  do {
+    // The pattern also matches short names and longer endings: only the whole long name counts.
+    const std::wstring name = path.substr(0, folderLength) + found.cFileName;
+    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name.size() < stem.size() + 4 ||
+        name.compare(0, stem.size(), stem) != 0 || name.compare(name.size() - 4, 4, L".tmp") != 0)
+      continue;
+    UniqueFile leftover(CreateFileW(name.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  } while (FindNextFileW(find.get(), &found));
+}
+
+// A fresh file beside path, never one that exists already, open for writing with the given sharing. The names
+// carry the process id, which Wine gives out again in every new session: when all of them are taken by files
+// that ended writes left behind, those are removed and the names tried once more.
+UniqueFile CreateTemporaryBeside(const std::wstring& path, std::wstring& name, DWORD share, DWORD attributes) {
+  for (int round = 0; round < 2; ++round) {
+    for (unsigned attempt = 0; attempt < 16; ++attempt) {
+      wchar_t suffix[40];
+      std::swprintf(suffix, sizeof suffix / sizeof suffix[0], L".~zi%lx-%u.tmp",
+                    static_cast<unsigned long>(GetCurrentProcessId()), attempt);
+      name = path + suffix;
+      UniqueFile file(CreateFileW(name.c_str(), GENERIC_WRITE, share, nullptr, CREATE_NEW, attributes, nullptr));
+      if (file || GetLastError() != ERROR_FILE_EXISTS) return file;
+    }
+    if (round == 0) RemoveLeftTemporaries(path);
   }
   return UniqueFile();
 }
@@ -42,7 +66,7 @@ bool ReplaceThroughTemporary(const std::wstring& path, const uint8_t* data, size
   std::wstring temporary;
   bool written = false;
   {
-    UniqueFile file = CreateTemporaryBeside(path, temporary);
+    UniqueFile file = CreateTemporaryBeside(path, temporary, 0, FILE_ATTRIBUTE_NORMAL);
     if (!file) return false;
     written = WriteAll(file.get(), data, size) && (!flush || FlushFileBuffers(file.get()));
   }
@@ -64,25 +88,6 @@ bool MayReplaceFile(const std::wstring& path) {
   return !(attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY));
 }
 
-// Removes the temporary files that writes of path left behind when their process ended before moving or removing
-// them: path + ".~zi<id>-<n>.tmp". One that a write still holds open refuses the exclusive open and stays.
-void RemoveLeftTemporaries(const std::wstring& path) {
-  const std::wstring stem = path + L".~zi";
-  const size_t folderLength = path.find_last_of(L'\\') + 1;
-  WIN32_FIND_DATAW found;
-  UniqueFind find(FindFirstFileW((stem + L"*.tmp").c_str(), &found));
-  if (!find) return;
-  do {
-    // The pattern also matches short names and longer endings: only the whole long name counts.
-    const std::wstring name = path.substr(0, folderLength) + found.cFileName;
-    if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || name.size() < stem.size() + 4 ||
-        name.compare(0, stem.size(), stem) != 0 || name.compare(name.size() - 4, 4, L".tmp") != 0)
-      continue;
-    UniqueFile leftover(CreateFileW(name.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
-  } while (FindNextFileW(find.get(), &found));
-}
-
 }  // namespace
 
 bool WriteNewFile(const std::wstring& name, const uint8_t* data, size_t size, bool hidden) {
@@ -94,16 +99,7 @@ bool WriteNewFile(const std::wstring& name, const uint8_t* data, size_t size, bo
   // deletion lets the move and the removal act on it while it is open.
   const DWORD attributes = hidden ? FILE_ATTRIBUTE_HIDDEN : FILE_ATTRIBUTE_NORMAL;
   std::wstring temporary;
-  UniqueFile file;
-  for (unsigned attempt = 0; attempt < 16 && !file; ++attempt) {
-    wchar_t suffix[40];
-    std::swprintf(suffix, sizeof suffix / sizeof suffix[0], L".~zi%lx-%u.tmp",
-                  static_cast<unsigned long>(GetCurrentProcessId()), attempt);
-    temporary = path + suffix;
-    file.Reset(CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr, CREATE_NEW, attributes,
-                           nullptr));
-    if (!file && GetLastError() != ERROR_FILE_EXISTS) return false;
-  }
+  UniqueFile file = CreateTemporaryBeside(path, temporary, FILE_SHARE_DELETE, attributes);
   if (!file) return false;
   // Without MOVEFILE_REPLACE_EXISTING: whatever took the name meanwhile keeps it.
   if (WriteAll(file.get(), data, size) && FlushFileBuffers(file.get()) &&

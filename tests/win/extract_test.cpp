@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -281,6 +282,26 @@ TEST(WriteIconFile, ReplacesALongerFileCompletely) {
   IconSet set;
   EXPECT_TRUE(WriteIconFile(set, Wide(output)));
   EXPECT_EQ(ReadWholeFile(output), (Bytes{0, 0, 1, 0, 0, 0}));
+}
+
+TEST(WriteIconFile, TemporariesLeftByEndedWritesDoNotBlockReplacingAFile) {
+  // A process that ends between making its temporary file and moving it leaves the file behind, and Wine hands
+  // the same process id out again in its next session: every name this process would try may be taken.
+  ScratchDir out;
+  const std::string output = out / "1.ico";
+  ASSERT_TRUE(WriteWholeFile(output, {1, 2, 3, 4}));
+  for (unsigned attempt = 0; attempt < 16; ++attempt) {
+    char name[64];
+    std::snprintf(name, sizeof name, "1.ico.~zi%lx-%u.tmp", static_cast<unsigned long>(GetCurrentProcessId()), attempt);
+    ASSERT_TRUE(WriteWholeFile(out / name, {'c', 'u', 't'}));
+  }
+  IconSet set;
+  IconImage image;
+  image.bytes = MakeDib(16, 16, 4);
+  set.images.push_back(image);
+  EXPECT_TRUE(WriteIconFile(set, Wide(output)));
+  EXPECT_EQ(ReadWholeFile(output).size(), 6u + 16u + image.bytes.size());
+  EXPECT_EQ(FilesIn(out.path()), std::vector<std::string>{"1.ico"}) << "the leftovers are gone";
 }
 
 TEST(WriteIconFile, AnOutputThatCannotBeWrittenIsLeftAsItWas) {
