@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "drop_files.h"
 #include "window_names.h"
 
 namespace {
@@ -35,6 +36,8 @@ struct LockedGlobal {
   const uint8_t* data;
   size_t size;
 };
+
+static_assert(sizeof(DROPFILES) == kDropFilesRecordSize, "the platform's header is the one we read");
 
 FORMATETC HGlobalFormat(CLIPFORMAT format) { return {format, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}; }
 
@@ -172,12 +175,12 @@ bool DropTarget::FetchFileNames(IDataObject* data, std::wstring& text) const {
   if (data->GetData(&wanted, &medium.medium) != S_OK || !medium.IsGlobal()) return false;
   // The block comes from another process, so it is read by our own bounds-checked reader: the platform's
   // DragQueryFile reads past an unterminated list, and under Wine past a list that holds no name at all.
-  std::optional<std::vector<std::wstring>> names;
+  std::optional<std::wstring> names;
   {
     LockedGlobal bytes(medium.medium.hGlobal);
-    if (bytes.data) names = FileListNames(bytes.data, bytes.size);
+    if (bytes.data) names = DroppedNamesText(bytes.data, bytes.size);
   }
   if (!names) return false;
-  text = JoinDroppedNames(*names);
+  text = std::move(*names);
   return true;
 }
