@@ -3,8 +3,7 @@
 
 #include <string>
 
-constexpr char kSkinLibraryName[] = "ZartivSkin.dll";
-constexpr char kSkinAttachName[] = "ZartivSkin_Attach";
+#include "zartiv_skin.h"
 
 // Writes the embedded library into directory when no entry of that name exists there, and hides it.
 void DeploySkinEngineTo(const std::wstring& directory);
