@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "drop_files.h"
 #include "window_names.h"
@@ -60,10 +61,18 @@ DropTarget* DropTarget::Create(HINSTANCE instance, DWORD style, HWND parent, con
                                 place.width, place.height, parent,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(identity.object)), instance, target);
   if (!window) {
-    delete target;
+    target->Release();
     return nullptr;
   }
   return target;
+}
+
+DropTarget::~DropTarget() {
+  // Let go of while its window stands: the window goes with it, and reports to nobody.
+  if (window_) {
+    SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
+    DestroyWindow(window_);
+  }
 }
 
 LRESULT CALLBACK DropTarget::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -82,10 +91,10 @@ LRESULT CALLBACK DropTarget::WindowProc(HWND window, UINT message, WPARAM wParam
 
 void DropTarget::OnWindowGone() {
   window_ = nullptr;
-  sink_.NoteDestroyed(identity_);
   // The window the program registered is the parent (MainWindow), which still exists at this point.
-  if (oleRegistered_) RevokeDragDrop(registered_);
-  delete this;
+  if (std::exchange(oleRegistered_, false)) RevokeDragDrop(registered_);
+  // Last: the sink may give back the last reference, which frees this object.
+  sink_.NoteDestroyed(identity_);
 }
 
 bool DropTarget::RegisterWindow(HWND window) {
@@ -109,9 +118,9 @@ HRESULT STDMETHODCALLTYPE DropTarget::QueryInterface(REFIID iid, void** object) 
 ULONG STDMETHODCALLTYPE DropTarget::AddRef() { return ++references_; }
 
 ULONG STDMETHODCALLTYPE DropTarget::Release() {
-  // The count never falls below the object's own reference; the storage goes with the window.
-  if (references_ > 1) --references_;
-  return references_;
+  const ULONG left = --references_;
+  if (left == 0) delete this;
+  return left;
 }
 
 HRESULT STDMETHODCALLTYPE DropTarget::DragEnter(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect) {
@@ -149,7 +158,8 @@ HRESULT STDMETHODCALLTYPE DropTarget::DragLeave() {
   return S_OK;
 }
 
-// Every drop is reported to the source as failed, whatever was taken from it.
+// Every drop is reported to the source as failed, whatever names were taken from it: the program takes the
+// names only, never the files, and a source told that a move succeeded would delete what the user dragged.
 HRESULT STDMETHODCALLTYPE DropTarget::Drop(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect) {
   if (dragImage_) {
     POINT at = {point.x, point.y};
