@@ -58,9 +58,10 @@ inline Bytes MakePng(uint32_t width, uint32_t height, uint8_t bitDepth, uint8_t 
   return out;
 }
 
-// An icon file holding the images back to back after the directory. The directory's first eight bytes
-// of each entry are filled with the given claim, which readers must not trust.
-inline Bytes MakeIco(const std::vector<Bytes>& images, uint8_t claimedSize = 16) {
+// An icon file: its header, one entry per image whose first eight bytes `describe` writes, then the images
+// back to back after the directory.
+template <typename Describe>
+Bytes IconFileOf(const std::vector<Bytes>& images, Describe describe) {
   Bytes out;
   ByteWriter writer(out);
   writer.U16(0);
@@ -68,9 +69,7 @@ inline Bytes MakeIco(const std::vector<Bytes>& images, uint8_t claimedSize = 16)
   writer.U16(static_cast<uint16_t>(images.size()));
   uint32_t offset = static_cast<uint32_t>(6 + 16 * images.size());
   for (const Bytes& image : images) {
-    for (uint8_t byte : {claimedSize, claimedSize, uint8_t{0}, uint8_t{0}}) writer.U8(byte);
-    writer.U16(1);
-    writer.U16(4);
+    describe(writer, image);
     writer.U32(static_cast<uint32_t>(image.size()));
     writer.U32(offset);
     offset += static_cast<uint32_t>(image.size());
@@ -79,16 +78,24 @@ inline Bytes MakeIco(const std::vector<Bytes>& images, uint8_t claimedSize = 16)
   return out;
 }
 
+// An icon file holding the images back to back after the directory. The directory's first eight bytes
+// of each entry are filled with the given claim, which readers must not trust.
+inline Bytes MakeIco(const std::vector<Bytes>& images, uint8_t claimedSize = 16) {
+  return IconFileOf(images, [claimedSize](ByteWriter& writer, const Bytes&) {
+    for (uint8_t byte : {claimedSize, claimedSize, uint8_t{0}, uint8_t{0}}) writer.U8(byte);
+    writer.U16(1);
+    writer.U16(4);
+  });
+}
+
 // The icon file the writer must make of these images, laid out here on its own terms: header, one entry
 // per image from the image's own header, the images back to back with biSizeImage cleared.
 inline Bytes ExpectedIconFileOfBitmaps(const std::vector<Bytes>& images) {
-  Bytes out;
-  ByteWriter writer(out);
-  writer.U16(0);
-  writer.U16(1);
-  writer.U16(static_cast<uint16_t>(images.size()));
-  uint32_t offset = static_cast<uint32_t>(6 + 16 * images.size());
-  for (const Bytes& image : images) {
+  std::vector<Bytes> cleared = images;
+  for (Bytes& image : cleared) {
+    for (size_t i = 20; i < 24; ++i) image[i] = 0;
+  }
+  return IconFileOf(cleared, [](ByteWriter& writer, const Bytes& image) {
     const uint16_t planes = GetU16(image, 12), bitCount = GetU16(image, 14);
     writer.U8(static_cast<uint8_t>(GetU32(image, 4)));
     writer.U8(static_cast<uint8_t>(GetU32(image, 8) / 2));
@@ -96,14 +103,5 @@ inline Bytes ExpectedIconFileOfBitmaps(const std::vector<Bytes>& images) {
     writer.U8(0);
     writer.U16(planes);
     writer.U16(bitCount);
-    writer.U32(static_cast<uint32_t>(image.size()));
-    writer.U32(offset);
-    offset += static_cast<uint32_t>(image.size());
-  }
-  for (const Bytes& image : images) {
-    Bytes copy = image;
-    for (size_t i = 20; i < 24; ++i) copy[i] = 0;
-    writer.Put(copy.data(), copy.size());
-  }
-  return out;
+  });
 }
