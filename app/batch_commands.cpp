@@ -8,7 +8,7 @@
 #include "file_path_win.h"
 #include "icons_win.h"
 #include "program_path_win.h"
-#include "run_directory.h"
+#include "directory_of_path.h"
 #include "seams.h"
 
 namespace {

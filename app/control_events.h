@@ -3,13 +3,15 @@
 
 #include <cstdint>
 
-// Event numbers, by kind.
-constexpr int kCreated = 0;      // window: built, not yet shown
-constexpr int kCloseQuery = 1;   // window: asked to close
-constexpr int kDestroying = 2;   // window: off the screen, controls still there
-constexpr int kClicked = 0;      // button
-constexpr int kTextChanged = 0;  // edit box: its text was written
-constexpr int kFilesDropped = 0; // drop object: a file list was dropped
+// The events, each its own value, so that a binding fires only for the event it names, whatever the record.
+enum Event : uint8_t {
+  kCreated,       // window: built, not yet shown
+  kCloseQuery,    // window: asked to close
+  kDestroying,    // window: off the screen, controls still there
+  kClicked,       // button
+  kTextChanged,   // edit box: its text was written
+  kFilesDropped,  // drop object: a file list was dropped
+};
 
 struct Place {
   int left, top, width, height;
@@ -26,7 +28,7 @@ class EventSink {
  public:
   // Runs the handler bound to that object and event, on this thread, and returns when it has finished.
   // The text is UTF-16: a dropped path may hold characters the ANSI code page cannot spell.
-  virtual void DeliverEvent(Identity from, int event, const wchar_t* text) = 0;
+  virtual void DeliverEvent(Identity from, Event event, const wchar_t* text) = 0;
   // The object's platform window is gone.
   virtual void NoteDestroyed(Identity who) = 0;
 

@@ -1,8 +1,8 @@
 #include "drop_rules.h"
 
-#include <shlobj.h>
+#include <ole2.h>
 
-#include "byte_reader.h"
+#include "drop_files.h"
 #include "wide_text_win.h"
 
 DWORD ChooseDropEffect(bool accepted, DWORD keyState, DWORD offered) {
@@ -18,32 +18,13 @@ DWORD ChooseDropEffect(bool accepted, DWORD keyState, DWORD offered) {
   return DROPEFFECT_NONE;
 }
 
-std::optional<std::vector<std::wstring>> FileListNames(const uint8_t* block, size_t size) {
-  ByteReader reader(block, size);
-  const uint32_t listOffset = reader.U32();
-  reader.Skip(12);  // the drop point and whether it is in the non-client area
-  const bool wide = reader.U32() != 0;
-  if (!reader.ok() || listOffset < sizeof(DROPFILES) || listOffset >= size) return std::nullopt;
-  const size_t unit = wide ? 2 : 1;
-  // Names follow one another until an empty one, which must lie inside the block.
+std::optional<std::wstring> DroppedNamesText(const uint8_t* block, size_t size) {
+  const std::optional<DroppedFileNames> list = ReadDroppedFileNames(block, size);
+  if (!list) return std::nullopt;
   std::vector<std::wstring> names;
-  size_t nameStart = listOffset;
-  for (size_t at = listOffset; size - at >= unit; at += unit) {
-    const bool zero = block[at] == 0 && (unit == 1 || block[at + 1] == 0);
-    if (!zero) continue;
-    if (at == nameStart) return names;
-    const size_t units = (at - nameStart) / unit;
-    if (wide) {
-      std::wstring name(units, L'\0');
-      for (size_t i = 0; i < units; ++i)
-        name[i] = static_cast<wchar_t>(block[nameStart + 2 * i] | (block[nameStart + 2 * i + 1] << 8));
-      names.push_back(std::move(name));
-    } else {
-      names.push_back(WideFromAnsi(std::string(reinterpret_cast<const char*>(block + nameStart), units).c_str()));
-    }
-    nameStart = at + unit;
-  }
-  return std::nullopt;
+  for (const std::u16string& name : list->wideNames) names.emplace_back(name.begin(), name.end());
+  for (const std::string& name : list->ansiNames) names.push_back(WideFromAnsi(name.c_str()));
+  return JoinDroppedNames(names);
 }
 
 std::wstring JoinDroppedNames(const std::vector<std::wstring>& names) {

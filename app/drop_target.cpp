@@ -3,38 +3,15 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
+#include "drop_files.h"
+#include "storage_medium_win.h"
 #include "window_names.h"
 
 namespace {
 
-// A storage medium that is released when it goes out of scope.
-struct Medium {
-  STGMEDIUM medium = {};
-  Medium() = default;
-  Medium(const Medium&) = delete;
-  Medium& operator=(const Medium&) = delete;
-  ~Medium() { ReleaseStgMedium(&medium); }
-  bool IsGlobal() const { return medium.tymed == TYMED_HGLOBAL && medium.hGlobal; }
-};
-
-// The bytes of a global block, locked for the lifetime of this object.
-struct LockedGlobal {
-  explicit LockedGlobal(HGLOBAL global)
-      : global_(global), data(static_cast<const uint8_t*>(GlobalLock(global))), size(data ? GlobalSize(global) : 0) {}
-  ~LockedGlobal() {
-    if (data) GlobalUnlock(global_);
-  }
-  LockedGlobal(const LockedGlobal&) = delete;
-  LockedGlobal& operator=(const LockedGlobal&) = delete;
-
- private:
-  HGLOBAL global_;
-
- public:
-  const uint8_t* data;
-  size_t size;
-};
+static_assert(sizeof(DROPFILES) == kDropFilesRecordSize, "the platform's header is the one we read");
 
 FORMATETC HGlobalFormat(CLIPFORMAT format) { return {format, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}; }
 
@@ -57,10 +34,18 @@ DropTarget* DropTarget::Create(HINSTANCE instance, DWORD style, HWND parent, con
                                 place.width, place.height, parent,
                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(identity.object)), instance, target);
   if (!window) {
-    delete target;
+    target->Release();
     return nullptr;
   }
   return target;
+}
+
+DropTarget::~DropTarget() {
+  // Let go of while its window stands: the window goes with it, and reports to nobody.
+  if (window_) {
+    SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
+    DestroyWindow(window_);
+  }
 }
 
 LRESULT CALLBACK DropTarget::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -79,10 +64,10 @@ LRESULT CALLBACK DropTarget::WindowProc(HWND window, UINT message, WPARAM wParam
 
 void DropTarget::OnWindowGone() {
   window_ = nullptr;
-  sink_.NoteDestroyed(identity_);
   // The window the program registered is the parent (MainWindow), which still exists at this point.
-  if (oleRegistered_) RevokeDragDrop(registered_);
-  delete this;
+  if (std::exchange(oleRegistered_, false)) RevokeDragDrop(registered_);
+  // Last: the sink may give back the last reference, which frees this object.
+  sink_.NoteDestroyed(identity_);
 }
 
 bool DropTarget::RegisterWindow(HWND window) {
@@ -106,9 +91,9 @@ HRESULT STDMETHODCALLTYPE DropTarget::QueryInterface(REFIID iid, void** object) 
 ULONG STDMETHODCALLTYPE DropTarget::AddRef() { return ++references_; }
 
 ULONG STDMETHODCALLTYPE DropTarget::Release() {
-  // The count never falls below the object's own reference; the storage goes with the window.
-  if (references_ > 1) --references_;
-  return references_;
+  const ULONG left = --references_;
+  if (left == 0) delete this;
+  return left;
 }
 
 HRESULT STDMETHODCALLTYPE DropTarget::DragEnter(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect) {
@@ -146,7 +131,8 @@ HRESULT STDMETHODCALLTYPE DropTarget::DragLeave() {
   return S_OK;
 }
 
-// Every drop is reported to the source as failed, whatever was taken from it.
+// Every drop is reported to the source as failed, whatever names were taken from it: the program takes the
+// names only, never the files, and a source told that a move succeeded would delete what the user dragged.
 HRESULT STDMETHODCALLTYPE DropTarget::Drop(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect) {
   if (dragImage_) {
     POINT at = {point.x, point.y};
@@ -172,12 +158,12 @@ bool DropTarget::FetchFileNames(IDataObject* data, std::wstring& text) const {
   if (data->GetData(&wanted, &medium.medium) != S_OK || !medium.IsGlobal()) return false;
   // The block comes from another process, so it is read by our own bounds-checked reader: the platform's
   // DragQueryFile reads past an unterminated list, and under Wine past a list that holds no name at all.
-  std::optional<std::vector<std::wstring>> names;
+  std::optional<std::wstring> names;
   {
     LockedGlobal bytes(medium.medium.hGlobal);
-    if (bytes.data) names = FileListNames(bytes.data, bytes.size);
+    if (bytes.data) names = DroppedNamesText(bytes.data, bytes.size);
   }
   if (!names) return false;
-  text = JoinDroppedNames(*names);
+  text = std::move(*names);
   return true;
 }

@@ -14,8 +14,9 @@ class DropTarget final : public IDropTarget {
  public:
   static bool RegisterWindowClass(HINSTANCE instance);
 
-  // Builds the object with its hidden child window on parent; null when the window cannot be made.
-  // The object lives as long as that window and frees itself after it.
+  // Builds the object with its hidden child window on parent; null when the window cannot be made. The
+  // caller holds the one reference the object starts with; the window holds none, and reports its end to
+  // sink, after which the object is never called through it again.
   static DropTarget* Create(HINSTANCE instance, DWORD style, HWND parent, const Place& place, Identity identity,
                             EventSink& sink);
 
@@ -23,7 +24,7 @@ class DropTarget final : public IDropTarget {
   bool RegisterWindow(HWND window);
   HWND ChildWindow() const { return window_; }
 
-  // IUnknown. The first reference belongs to the object itself and is never given back.
+  // IUnknown. The object frees itself when its last reference is released.
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
   ULONG STDMETHODCALLTYPE AddRef() override;
   ULONG STDMETHODCALLTYPE Release() override;
@@ -36,7 +37,7 @@ class DropTarget final : public IDropTarget {
 
  private:
   DropTarget(Identity identity, EventSink& sink) : identity_(identity), sink_(sink) {}
-  ~DropTarget() = default;
+  ~DropTarget();
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void OnWindowGone();

@@ -58,10 +58,12 @@ bool RegisterWindowClasses(HINSTANCE instance) {
   windowClass.cbSize = sizeof windowClass;
   windowClass.lpfnWndProc = Form::WindowProc;
   windowClass.hInstance = instance;
+  // Shared: the system frees them with the module, also when the class exists already and they go unused.
   windowClass.hIcon = static_cast<HICON>(LoadImageA(instance, "DEFAULT_ICON", IMAGE_ICON, GetSystemMetrics(SM_CXICON),
-                                                    GetSystemMetrics(SM_CYICON), 0));
+                                                    GetSystemMetrics(SM_CYICON), LR_SHARED));
   windowClass.hIconSm = static_cast<HICON>(LoadImageA(instance, "DEFAULT_ICON", IMAGE_ICON,
-                                                      GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
+                                                      GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON),
+                                                      LR_SHARED));
   windowClass.hCursor = LoadCursor(nullptr, IDC_ARROW);
   windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   windowClass.lpszClassName = kMainWindowClass;
@@ -129,8 +131,8 @@ bool Form::CreateControl(HINSTANCE instance, int object) {
   if (record.tabStop) commonStyle |= WS_TABSTOP;
 
   if (record.kind == Kind::DropTarget) {
-    control.dropTarget = DropTarget::Create(instance, commonStyle, controls_[0].window, place,
-                                            {number_, static_cast<uint32_t>(object)}, *this);
+    *control.dropTarget.Put() = DropTarget::Create(instance, commonStyle, controls_[0].window, place,
+                                                   {number_, static_cast<uint32_t>(object)}, *this);
     if (!control.dropTarget) return false;
     control.window = control.dropTarget->ChildWindow();
   } else {
@@ -250,10 +252,10 @@ HWND Form::ControlWindow(int object) const {
 
 DropTarget* Form::DropTargetOf(int object) const {
   if (object < 0 || static_cast<size_t>(object) >= controls_.size()) return nullptr;
-  return controls_[object].dropTarget;
+  return controls_[object].dropTarget.get();
 }
 
-void Form::DeliverEvent(Identity from, int event, const wchar_t* text) {
+void Form::DeliverEvent(Identity from, Event event, const wchar_t* text) {
   if (gDeliverySuspended || from.window != number_ || from.object >= controls_.size()) return;
   for (const EventBinding& binding : records_[from.object].bindings) {
     if (binding.handler && binding.event == event) {
@@ -266,7 +268,7 @@ void Form::DeliverEvent(Identity from, int event, const wchar_t* text) {
 void Form::NoteDestroyed(Identity who) {
   if (who.window != number_ || who.object >= controls_.size()) return;
   controls_[who.object].window = nullptr;
-  controls_[who.object].dropTarget = nullptr;
+  controls_[who.object].dropTarget.Reset();
 }
 
 std::vector<int> Form::TabOrder() const {
@@ -451,7 +453,7 @@ void Form::OnNcDestroy() {
   for (size_t i = 1; i < controls_.size(); ++i) {
     Control& control = controls_[i];
     control.window = nullptr;
-    control.dropTarget = nullptr;
+    control.dropTarget.Reset();
   }
   HWND window = controls_[0].window;
   fonts_.clear();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "com_ptr.h"
 #include "control_events.h"
 #include "gdi_handles_win.h"
 
@@ -19,9 +20,10 @@ enum class Kind { Window, EditBox, Label, Button, DropTarget };
 // Every event has one argument, a UTF-16 text that lives until the handler returns (null when there is none).
 using Handler = void (*)(const wchar_t* text);
 
+// Unused slots have no handler.
 struct EventBinding {
-  int event = -1;
-  Handler handler = nullptr;
+  Event event;
+  Handler handler;
 };
 
 struct FontSetting {
@@ -81,7 +83,7 @@ class Form final : public EventSink {
   UINT Dpi() const { return dpi_; }
   DropTarget* DropTargetOf(int object) const;
 
-  void DeliverEvent(Identity from, int event, const wchar_t* text) override;
+  void DeliverEvent(Identity from, Event event, const wchar_t* text) override;
   void NoteDestroyed(Identity who) override;
 
   // The objects that can take the focus now, in the order Tab visits them.
@@ -96,7 +98,7 @@ class Form final : public EventSink {
     std::string text;       // the whole text, also where the platform control shows less
     std::wstring wideText;  // the text of a control that holds UTF-16 (the edit box)
     bool disabled = false;
-    DropTarget* dropTarget = nullptr;  // owned by its own window
+    ComPtr<DropTarget> dropTarget;  // the form's reference, given back when the object's window goes
   };
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -44,7 +44,7 @@ Form& MainWindow() {
 void PrepareMainWindow() {
   if (!ApplyEmbeddedSkin(RunDirectory(), 13)) FatalRuntimeError(SkinEngineMissingText().c_str());
   Form& window = MainWindow();
-  if (DropTarget* target = window.DropTargetOf(kFileDrop)) target->RegisterWindow(window.WindowHandle());
+  if (DropTarget* target = window.DropTargetOf(kFileDropId)) target->RegisterWindow(window.WindowHandle());
 }
 
 void OpenPortalPage() { OpenWebPage(kPortalAddress); }
@@ -52,10 +52,10 @@ void OpenPortalPage() { OpenWebPage(kPortalAddress); }
 void OpenSubscriptionPage() { OpenWebPage(kSubscriptionAddress); }
 
 // The box is read once: the batch pumps no messages, so nothing can change it meanwhile.
-void ExtractFromSourceBox() { ExtractAllIcons(MainWindow().ReadWideText(kSourceBox), RunDirectory()); }
+void ExtractFromSourceBox() { ExtractAllIcons(MainWindow().ReadWideText(kSourceBoxId), RunDirectory()); }
 
 void DeleteFromRunDirectory() { DeleteExtractedIcons(RunDirectory()); }
 
-void EnableExtract() { MainWindow().SetDisabled(kExtractButton, false); }
+void EnableExtract() { MainWindow().SetDisabled(kExtractButtonId, false); }
 
-void ShowDroppedPath(const wchar_t* text) { MainWindow().WriteWideText(kSourceBox, text); }
+void ShowDroppedPath(const wchar_t* text) { MainWindow().WriteWideText(kSourceBoxId, text); }

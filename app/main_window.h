@@ -4,17 +4,6 @@
 #include "form.h"
 #include "window_names.h"
 
-// The objects of the description by their roles: the window is 0, the controls follow in list order.
-enum MainWindowObject : int {
-  kUsageLabel = kUsageLabelId,
-  kSubscribeButton = kSubscribeButtonId,
-  kFormatsLabel = kFormatsLabelId,
-  kFileDrop = kFileDropId,
-  kDeleteButton = kDeleteButtonId,
-  kExtractButton = kExtractButtonId,
-  kSourceBox = kSourceBoxId,
-};
-
 // The description as data: the window's record first, then the controls.
 extern const ControlRecord kMainWindowDescription[8];
 

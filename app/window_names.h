@@ -3,7 +3,7 @@
 #pragma once
 
 // Class of the main window; its controls are ordinary "Edit", "Button" and "Static" windows,
-// children of it, whose control identifiers are their numbers in the window description (kControlId*).
+// children of it, whose control identifiers are their numbers in the window description (MainWindowObject).
 constexpr char kMainWindowClass[] = "ZartivICO.MainWindow";
 // Class of the hidden child window of the drop object.
 constexpr char kDropTargetClass[] = "ZartivICO.DropTarget";
@@ -14,15 +14,18 @@ constexpr char kMainWindowCaption[] =
     "\xCD\xBC\xB1\xEA\xCC\xE1\xC8\xA1\xC6\xF7"
     " zartivico@zartivico.example";
 
-// Control identifiers (GetDlgItem): each control's number in the window description, named by its role.
-// The description's own names (标签2, 按钮3, ...) stand beside them in the description.
-constexpr int kUsageLabelId = 1;       // 标签2: how to use the program
-constexpr int kSubscribeButtonId = 2;  // 按钮3: "订阅更多软件"
-constexpr int kFormatsLabelId = 3;     // 标签1: which files can be read
-constexpr int kFileDropId = 4;         // 拖放对象1: the drop object's hidden window
-constexpr int kDeleteButtonId = 5;     // 按钮2: "删除"
-constexpr int kExtractButtonId = 6;    // 按钮1: "提取"
-constexpr int kSourceBoxId = 7;        // 编辑框1: the dropped path
+// The objects of the main window's description by their roles: each control's number there, which is also its
+// control identifier (GetDlgItem); the window itself is object 0. The description's own names (标签2, 按钮3,
+// ...) stand beside them in the description.
+enum MainWindowObject : int {
+  kUsageLabelId = 1,       // 标签2: how to use the program
+  kSubscribeButtonId = 2,  // 按钮3: "订阅更多软件"
+  kFormatsLabelId = 3,     // 标签1: which files can be read
+  kFileDropId = 4,         // 拖放对象1: the drop object's hidden window
+  kDeleteButtonId = 5,     // 按钮2: "删除"
+  kExtractButtonId = 6,    // 按钮1: "提取"
+  kSourceBoxId = 7,        // 编辑框1: the dropped path
+};
 
 // The mailing-list invitation page (按钮3) and the portal page (closing the window).
 constexpr char kSubscriptionAddress[] =

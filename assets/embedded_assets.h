@@ -1,4 +1,4 @@
-// The data the program carries inside itself, as resources of its own file: the skin-engine library and the 33 skins.
+// The data the program carries inside itself, as resources of its own file: the skin-engine library and the skins.
 #pragma once
 
 #include <cstddef>
@@ -8,7 +8,7 @@ struct ByteBlock {
   size_t size = 0;
 };
 
-constexpr int kSkinCount = 33;
+constexpr int kSkinCount = ZARTIV_SKIN_COUNT;  // set by the build
 
 // The library's whole file; an empty block when the program carries none.
 ByteBlock SkinEngineImage();

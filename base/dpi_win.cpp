@@ -2,14 +2,15 @@
 
 #include <initializer_list>
 
+#include "system_library_win.h"
+
 namespace {
 
 // Looked up by name: the per-monitor functions came with Windows 10 (1607), and the program runs on older
 // systems too, where a program that imported them would not start.
 template <typename Function>
 Function User32Function(const char* name) {
-  HMODULE user32 = GetModuleHandleA("user32.dll");
-  return user32 ? reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(user32, name))) : nullptr;
+  return SystemFunctionAs<Function>(L"user32.dll", name);
 }
 
 using GetDpiForWindowFunction = UINT(WINAPI*)(HWND);

@@ -2,13 +2,13 @@
 
 #include <windows.h>
 
+#include "system_library_win.h"
+
 void LimitLibrarySearchToSystem() {
   // Looked up, not imported: systems without the update that brought it must still start.
   using SetDefaultDllDirectoriesFunction = BOOL(WINAPI*)(DWORD);
-  HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
-  const auto setDefault = kernel ? reinterpret_cast<SetDefaultDllDirectoriesFunction>(reinterpret_cast<void*>(
-                                       GetProcAddress(kernel, "SetDefaultDllDirectories")))
-                                 : nullptr;
+  const auto setDefault =
+      SystemFunctionAs<SetDefaultDllDirectoriesFunction>(L"kernel32.dll", "SetDefaultDllDirectories");
   // The program's own folder is left out as well: it is often a downloads folder full of other people's
   // files, and nothing of ours is loaded from it by name (the skin library is loaded by its full path).
   constexpr DWORD kSearchSystem32 = 0x00000800;  // LOAD_LIBRARY_SEARCH_SYSTEM32

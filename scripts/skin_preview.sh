@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Renders all 33 skins on a sample window under Wine and tiles them into one picture for the README.
+# Renders every skin on a sample window under Wine and tiles them into one picture for the README.
 #   scripts/skin_preview.sh [OUTPUT.png]        (default docs/skins.png)
 # Builds in build/win32 (preset win32); uses the Wine prefix of scripts/wine-env.sh.
 set -euo pipefail
@@ -28,7 +28,7 @@ wine "$build/skin-engine/skin_preview.exe" "$(winepath -w "$build/skin-engine/Za
 # One tile per skin, captioned with its number and the name from its source. A few dozen colours per tile
 # lose nothing visible and keep the sheet small.
 tiles=()
-for n in $(seq -w 1 33); do
+for n in $(ls "$shots" | sed -n 's/^skin-\([0-9]*\)\.bmp$/\1/p' | sort); do
   name=$(sed -n 's/^name *= *//p' assets/skins/"$n"-*.skin)
   convert "$shots/skin-$n.bmp" +dither -colors 32 "$shots/skin-$n.png"
   tiles+=(-label "$((10#$n))  $name" "$shots/skin-$n.png")

@@ -1,9 +1,9 @@
 #!/usr/bin/env python3
 """Builds the binary skins (.zsk, see SKIN_FORMAT.md) from their text sources.
 
-    make_skins.py SOURCE_DIR OUTPUT_DIR
+    make_skins.py SOURCE_DIR OUTPUT_DIR COUNT
 
-SOURCE_DIR holds NN-name.skin for NN = 01 .. 33; OUTPUT_DIR receives skin-NN.zsk.
+SOURCE_DIR holds NN-name.skin for NN = 01 .. COUNT; OUTPUT_DIR receives skin-NN.zsk.
 A source is lines of `key = value`; lines starting with '#' are comments.
 The build stops on a missing, unknown or malformed key, a gap in the numbering,
 two skins with the same colours, or text that is hard to read on its background.
@@ -13,7 +13,6 @@ import re
 import struct
 import sys
 
-SKIN_COUNT = 33
 VERSION = 2
 MAX_NAME = 48
 MAX_RADIUS = 8
@@ -109,7 +108,7 @@ def encode(name, colours, radius, gradient):
     return data + bytes([radius, FLAG_GRADIENT if gradient else 0])
 
 
-def main(source_dir, output_dir):
+def main(source_dir, output_dir, count):
     sources = {}
     for entry in sorted(os.listdir(source_dir)):
         match = re.fullmatch(r"(\d\d)-[a-z0-9-]+\.skin", entry)
@@ -119,9 +118,9 @@ def main(source_dir, output_dir):
         if number in sources:
             raise SkinError(f"two sources for skin {number}: {sources[number]} and {entry}")
         sources[number] = entry
-    expected = set(range(1, SKIN_COUNT + 1))
+    expected = set(range(1, count + 1))
     if set(sources) != expected:
-        raise SkinError(f"skins must be numbered 1 to {SKIN_COUNT}; missing {sorted(expected - set(sources))}, "
+        raise SkinError(f"skins must be numbered 1 to {count}; missing {sorted(expected - set(sources))}, "
                         f"unexpected {sorted(set(sources) - expected)}")
 
     os.makedirs(output_dir, exist_ok=True)
@@ -138,9 +137,9 @@ def main(source_dir, output_dir):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 3:
+    if len(sys.argv) != 4 or not sys.argv[3].isdigit():
         sys.exit(__doc__)
     try:
-        main(sys.argv[1], sys.argv[2])
+        main(sys.argv[1], sys.argv[2], int(sys.argv[3]))
     except (SkinError, OSError) as error:
         sys.exit(f"make_skins: {error}")

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "byte_reader.h"
+#include "byte_writer.h"
 
 namespace {
 
@@ -11,15 +12,6 @@ bool IsPrintableAscii(uint8_t c) { return c >= 0x20 && c <= 0x7E; }
 
 // The colours a skin of this version stores, in the order of ColourRole.
 size_t StoredColourCount(uint16_t version) { return version == 1 ? kVersion1ColourCount : kColourRoleCount; }
-
-void PutU16(std::vector<uint8_t>& out, uint32_t value) {
-  out.push_back(static_cast<uint8_t>(value));
-  out.push_back(static_cast<uint8_t>(value >> 8));
-}
-
-void PutU32(std::vector<uint8_t>& out, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(value >> (8 * i)));
-}
 
 }  // namespace
 
@@ -78,12 +70,14 @@ void DeriveCaptionColours(Palette& palette) {
 
 std::vector<uint8_t> WriteSkin(const Skin& skin) {
   const uint16_t version = skin.version == 1 ? 1 : kSkinVersion;
-  std::vector<uint8_t> out(std::begin(kSkinMagic), std::end(kSkinMagic));
-  PutU16(out, version);
-  out.push_back(static_cast<uint8_t>(skin.name.size()));
-  out.insert(out.end(), skin.name.begin(), skin.name.end());
-  for (size_t i = 0; i < StoredColourCount(version); ++i) PutU32(out, skin.palette.colours[i]);
-  out.push_back(skin.cornerRadius);
-  out.push_back(skin.gradient ? kSkinFlagGradient : 0);
+  std::vector<uint8_t> out;
+  ByteWriter writer(out);
+  writer.Put(kSkinMagic, sizeof kSkinMagic);
+  writer.U16(version);
+  writer.U8(static_cast<uint8_t>(skin.name.size()));
+  writer.Put(reinterpret_cast<const uint8_t*>(skin.name.data()), skin.name.size());
+  for (size_t i = 0; i < StoredColourCount(version); ++i) writer.U32(skin.palette.colours[i]);
+  writer.U8(skin.cornerRadius);
+  writer.U8(skin.gradient ? kSkinFlagGradient : 0);
   return out;
 }

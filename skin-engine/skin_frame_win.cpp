@@ -151,16 +151,8 @@ void PaintFrame(HWND window, HDC dc, const SkinLook& look, const FrameStates& st
   if (layout.width <= 0 || layout.height <= 0) return;
   const int saved = SaveDC(dc);
   ExcludeClipRect(dc, layout.client.left, layout.client.top, layout.client.right, layout.client.bottom);
-  // Drawn off screen first, so the caption never shows half-painted; straight onto the DC when memory is short.
-  UniqueMemoryDc memory(CreateCompatibleDC(dc));
-  UniqueBitmap bitmap(memory ? CreateCompatibleBitmap(dc, layout.width, layout.height) : nullptr);
-  if (bitmap) {
-    SelectGuard target(memory.get(), bitmap.get());
-    DrawFrame(window, memory.get(), layout, look, states);
-    BitBlt(dc, 0, 0, layout.width, layout.height, memory.get(), 0, 0, SRCCOPY);
-  } else {
-    DrawFrame(window, dc, layout, look, states);
-  }
+  PaintOffScreen(dc, layout.width, layout.height,
+                 [&](HDC target) { DrawFrame(window, target, layout, look, states); });
   RestoreDC(dc, saved);
 }
 

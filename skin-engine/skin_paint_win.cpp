@@ -133,17 +133,7 @@ void PaintPushButton(HWND button, HDC dc, const SkinLook& look, const ButtonStat
   GetClientRect(button, &client);
   const int width = client.right, height = client.bottom;
   if (width <= 0 || height <= 0) return;
-
-  // Drawn off screen first, so the button never shows half-painted; straight onto the DC when memory is short.
-  UniqueMemoryDc memory(CreateCompatibleDC(dc));
-  UniqueBitmap bitmap(memory ? CreateCompatibleBitmap(dc, width, height) : nullptr);
-  if (!bitmap) {
-    DrawButton(button, dc, width, height, look, states);
-    return;
-  }
-  SelectGuard target(memory.get(), bitmap.get());
-  DrawButton(button, memory.get(), width, height, look, states);
-  BitBlt(dc, 0, 0, width, height, memory.get(), 0, 0, SRCCOPY);
+  PaintOffScreen(dc, width, height, [&](HDC target) { DrawButton(button, target, width, height, look, states); });
 }
 
 void PaintEditBorder(HWND edit, const SkinLook& look) {

@@ -31,6 +31,21 @@ COLORREF ToColorRef(Rgb colour);
 Rgb Blend(Rgb from, Rgb to, unsigned weight);
 void FillWithColour(HDC dc, const RECT& area, Rgb colour);
 
+// Runs draw on a bitmap of width by height first and copies that onto dc at its origin, so that the screen
+// never shows a half-painted control or frame; draws straight onto dc when memory is short.
+template <typename Draw>
+void PaintOffScreen(HDC dc, int width, int height, Draw draw) {
+  UniqueMemoryDc memory(CreateCompatibleDC(dc));
+  UniqueBitmap bitmap(memory ? CreateCompatibleBitmap(dc, width, height) : nullptr);
+  if (!bitmap) {
+    draw(dc);
+    return;
+  }
+  SelectGuard target(memory.get(), bitmap.get());
+  draw(memory.get());
+  BitBlt(dc, 0, 0, width, height, memory.get(), 0, 0, SRCCOPY);
+}
+
 struct ButtonStates {
   bool hot = false;
   bool pressed = false;

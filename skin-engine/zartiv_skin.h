@@ -1,4 +1,4 @@
-// The one function ZartivSkin.dll exports, and what it returns.
+// The one function ZartivSkin.dll exports, what it returns, and the names a program binds it by.
 #pragma once
 
 #include <stdint.h>
@@ -14,4 +14,8 @@ constexpr int kSkinNoResources = -2;   // the brushes or the window hook could n
 extern "C" int __stdcall ZartivSkin_Attach(const void* skinData, uint32_t length, const char* password, int32_t a,
                                            int32_t b, int32_t c);
 
-using ZartivSkinAttachProc = int(__stdcall*)(const void*, uint32_t, const char*, int32_t, int32_t, int32_t);
+using ZartivSkinAttachProc = decltype(&ZartivSkin_Attach);
+
+// The library's file name and the function's exported name, for LoadLibrary and GetProcAddress.
+constexpr char kSkinLibraryName[] = "ZartivSkin.dll";
+constexpr char kSkinAttachName[] = "ZartivSkin_Attach";

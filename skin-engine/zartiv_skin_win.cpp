@@ -10,6 +10,7 @@
 #include "skin_frame_win.h"
 #include "skin_paint_win.h"
 #include "subclass_win.h"
+#include "system_library_win.h"
 #include "zartiv_skin.h"
 
 namespace {
@@ -168,14 +169,24 @@ bool OnFrameMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Con
   return false;
 }
 
+// The look the windows are dressed in now; null when there is none.
+std::shared_ptr<const SkinLook> CurrentLook() { return gEngine ? gEngine->look : nullptr; }
+
+// The opening of a subclass procedure that keeps data of its own: at the window's last message the data goes,
+// and the window is left to its own procedure then, as it is when there is no look to paint with (null).
+template <typename Data>
+std::shared_ptr<const SkinLook> LookForMessage(UINT message, Data* data) {
+  if (message == WM_NCDESTROY) {
+    delete data;
+    return nullptr;
+  }
+  return CurrentLook();
+}
+
 LRESULT ContainerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR ref) {
   auto* data = reinterpret_cast<ContainerData*>(ref);
   try {
-    if (message == WM_NCDESTROY) {
-      delete data;
-      return CallPreviousProc(window, message, wParam, lParam);
-    }
-    const std::shared_ptr<const SkinLook> current = gEngine ? gEngine->look : nullptr;
+    const std::shared_ptr<const SkinLook> current = LookForMessage(message, data);
     if (!current) return CallPreviousProc(window, message, wParam, lParam);
     const SkinLook& look = *current;
     LRESULT result = 0;
@@ -216,11 +227,7 @@ ButtonStates StatesOf(HWND button, const ButtonData& data) {
 LRESULT ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR ref) {
   auto* data = reinterpret_cast<ButtonData*>(ref);
   try {
-    if (message == WM_NCDESTROY) {
-      delete data;
-      return CallPreviousProc(button, message, wParam, lParam);
-    }
-    const std::shared_ptr<const SkinLook> current = gEngine ? gEngine->look : nullptr;
+    const std::shared_ptr<const SkinLook> current = LookForMessage(message, data);
     if (!current || !IsPaintedPushButton(button)) return CallPreviousProc(button, message, wParam, lParam);
     const SkinLook& look = *current;
     switch (message) {
@@ -267,9 +274,6 @@ LRESULT ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, DWOR
 
 LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR) {
   try {
-    if (message == WM_NCDESTROY) {
-      return CallPreviousProc(edit, message, wParam, lParam);
-    }
     switch (message) {
       case WM_NCPAINT:
       case WM_SETFOCUS:
@@ -277,7 +281,7 @@ LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PT
       case WM_ENABLE: {
         // The border shows focus, so it is drawn again whenever the focus comes or goes.
         const LRESULT result = CallPreviousProc(edit, message, wParam, lParam);
-        const std::shared_ptr<const SkinLook> current = gEngine ? gEngine->look : nullptr;
+        const std::shared_ptr<const SkinLook> current = CurrentLook();
         if (current && IsWindowVisible(edit)) PaintEditBorder(edit, *current);
         return result;
       }
@@ -288,15 +292,12 @@ LRESULT EditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PT
 }
 
 // Windows' desktop window manager draws the frames of top-level windows itself and would hide the engine's;
-// it is asked to leave them to the window. Looked up by name: the library is not there before Vista.
+// it is asked to leave them to the window. Looked up by name: the library is not there before Vista. It is
+// loaded from the system folder only, whatever search the program that loaded the engine allows.
 void LeaveNonClientAreaToWindow(HWND window) {
   if (!HasSkinnedFrame(window)) return;
   using SetAttribute = HRESULT(WINAPI*)(HWND, DWORD, const void*, DWORD);
-  static const SetAttribute setAttribute = [] {
-    HMODULE dwm = LoadLibraryA("dwmapi.dll");
-    return dwm ? reinterpret_cast<SetAttribute>(reinterpret_cast<void*>(GetProcAddress(dwm, "DwmSetWindowAttribute")))
-               : nullptr;
-  }();
+  static const auto setAttribute = SystemFunctionAs<SetAttribute>(L"dwmapi.dll", "DwmSetWindowAttribute");
   constexpr DWORD kNonClientRenderingPolicy = 2;  // DWMWA_NCRENDERING_POLICY
   const int disabled = 1;                         // DWMNCRP_DISABLED
   if (setAttribute) setAttribute(window, kNonClientRenderingPolicy, &disabled, sizeof disabled);

@@ -4,8 +4,7 @@
 #include <functional>
 #include <string>
 
-constexpr char kSkinLibraryName[] = "ZartivSkin.dll";
-constexpr char kSkinAttachName[] = "ZartivSkin_Attach";
+#include "zartiv_skin.h"
 
 // Writes the embedded library into directory, hidden, when no entry of that name exists there; an entry that
 // appears meanwhile is never replaced.

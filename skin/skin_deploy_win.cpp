@@ -20,8 +20,7 @@
 
 namespace {
 
-using AttachFunction = int32_t(__stdcall*)(const void* skin, uint32_t length, const char* password, int32_t,
-                                           int32_t, int32_t);
+using AttachFunction = ZartivSkinAttachProc;
 
 // Filled at the first call and kept until the program ends.
 struct Binding {

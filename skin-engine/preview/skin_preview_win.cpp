@@ -1,6 +1,6 @@
 // Shows a sample window in every skin and saves each look, caption and frame included, as a BMP, for the
 // preview sheet of the skins.
-//   skin_preview.exe ENGINE_DLL SKIN_DIR OUTPUT_DIR      (skins skin-01.zsk .. skin-33.zsk; writes skin-NN.bmp)
+//   skin_preview.exe ENGINE_DLL SKIN_DIR OUTPUT_DIR      (skins skin-01.zsk onwards; writes skin-NN.bmp)
 // Texts are wide on purpose: the sample shows Chinese whatever the compiler's execution character set.
 #include <windows.h>
 
@@ -17,7 +17,7 @@ namespace {
 
 constexpr int kClientWidth = 404;
 constexpr int kClientHeight = 114;
-constexpr int kSkinCount = 33;
+constexpr int kSkinCount = ZARTIV_SKIN_COUNT;
 
 struct Control {
   const wchar_t* className;
@@ -127,7 +127,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   const std::string skinDir = __argv[2], outputDir = __argv[3];
   HMODULE engine = LoadLibraryA(__argv[1]);
   auto attach = engine ? reinterpret_cast<ZartivSkinAttachProc>(
-                             reinterpret_cast<void*>(GetProcAddress(engine, "ZartivSkin_Attach")))
+                             reinterpret_cast<void*>(GetProcAddress(engine, kSkinAttachName)))
                        : nullptr;
   if (!attach) {
     std::fprintf(stderr, "skin_preview: no ZartivSkin_Attach in %s\n", __argv[1]);

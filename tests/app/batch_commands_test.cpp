@@ -1,4 +1,4 @@
-// The two batch commands against a scratch run directory, reading kSourceBox of the real MainWindow.
+// The two batch commands against a scratch run directory, reading kSourceBoxId of the real MainWindow.
 #include "batch_commands.h"
 
 #include <gtest/gtest.h>
@@ -77,7 +77,7 @@ TEST_F(BatchCommandsTest, RunDirectoryIsTheProgramsFolderAndCurrent) {
 }
 
 TEST_F(BatchCommandsTest, ThreeGroupsWriteThreeFilesAndSucceed) {
-  MainWindow().WriteText(kSourceBox, TestData("groups.dll").c_str());
+  MainWindow().WriteText(kSourceBoxId, TestData("groups.dll").c_str());
   ExtractFromSourceBox();
   EXPECT_EQ(Written(), (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(ReadWholeFile(Icon(1)), ReadWholeFile(TestData("expected_groups_1.ico")));
@@ -103,7 +103,7 @@ TEST_F(BatchCommandsTest, SourcesWithoutIconsWriteNothingAndSayNoIconWasFound) {
   };
   for (const std::string& source : sources) {
     SCOPED_TRACE(source);
-    MainWindow().WriteText(kSourceBox, source.c_str());
+    MainWindow().WriteText(kSourceBoxId, source.c_str());
     ExtractFromSourceBox();
     EXPECT_TRUE(Written().empty());
     EXPECT_EQ(OnlyBox(), kNothingFound);
@@ -111,7 +111,7 @@ TEST_F(BatchCommandsTest, SourcesWithoutIconsWriteNothingAndSayNoIconWasFound) {
 }
 
 TEST_F(BatchCommandsTest, UnwritableOutputIsReportedNotCalledSuccess) {
-  MainWindow().WriteText(kSourceBox, TestData("groups.dll").c_str());
+  MainWindow().WriteText(kSourceBoxId, TestData("groups.dll").c_str());
   // 1.ico read-only, 2.ico a folder: both names stay as they were, 3.ico is still written.
   WriteWholeFile(Icon(1), {'o', 'l', 'd'});
   SetFileAttributesA(Icon(1).c_str(), FILE_ATTRIBUTE_READONLY);
@@ -125,10 +125,10 @@ TEST_F(BatchCommandsTest, UnwritableOutputIsReportedNotCalledSuccess) {
 }
 
 TEST_F(BatchCommandsTest, EachClickReadsTheTextOfThatMoment) {
-  MainWindow().WriteText(kSourceBox, TestData("groups.dll").c_str());
+  MainWindow().WriteText(kSourceBoxId, TestData("groups.dll").c_str());
   ExtractFromSourceBox();
   EXPECT_EQ(OnlyBox(), kExtracted);
-  MainWindow().WriteText(kSourceBox, TestData("missing_icon.dll").c_str());
+  MainWindow().WriteText(kSourceBoxId, TestData("missing_icon.dll").c_str());
   ExtractFromSourceBox();
   // Group 1 of the second source is written; its group 2 names a missing image, and it has no group 3: the
   // first source's 2.ico and 3.ico go, and the box says that not everything could be read.
@@ -264,7 +264,7 @@ TEST_F(BatchCommandsTest, AProgramFolderInTheVerbatimFormTakesTheIcons) {
 TEST_F(BatchCommandsTest, AFailedWriteIsToldBeforeAnUnreadableIcon) {
   // Group 1 of missing_icon.dll cannot be written (a folder holds its name), group 2 cannot be read.
   CreateDirectoryA(Icon(1).c_str(), nullptr);
-  MainWindow().WriteText(kSourceBox, TestData("missing_icon.dll").c_str());
+  MainWindow().WriteText(kSourceBoxId, TestData("missing_icon.dll").c_str());
   ExtractFromSourceBox();
   EXPECT_EQ(OnlyBox(), kCannotWrite);
   RemoveDirectoryA(Icon(1).c_str());
@@ -272,7 +272,7 @@ TEST_F(BatchCommandsTest, AFailedWriteIsToldBeforeAnUnreadableIcon) {
   ScratchDir other;
   const std::string broken = other / "broken.ico";
   WriteWholeFile(broken, {0, 0, 1, 0, 1, 0});  // one directory entry, cut off
-  MainWindow().WriteText(kSourceBox, broken.c_str());
+  MainWindow().WriteText(kSourceBoxId, broken.c_str());
   ExtractFromSourceBox();
   EXPECT_EQ(OnlyBox(), kSomeUnreadable);
   EXPECT_TRUE(Written().empty());
@@ -327,7 +327,7 @@ TEST_F(BatchCommandsTest, ButtonsRunTheCommands) {
   EXPECT_TRUE(seams_.boxes.empty()) << "提取 is disabled before the first drop";
   SendMessageA(GetDlgItem(window_, kDeleteButtonId), BM_CLICK, 0, 0);
   EXPECT_EQ(OnlyBox(), kDeleted) << "删除 works before any drop";
-  MainWindow().WriteText(kSourceBox, TestData("groups.dll").c_str());
+  MainWindow().WriteText(kSourceBoxId, TestData("groups.dll").c_str());
   SendMessageA(button1, BM_CLICK, 0, 0);
   EXPECT_EQ(OnlyBox(), kExtracted);
 }

@@ -13,13 +13,13 @@ constexpr DWORD kAllEffects = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LIN
 
 struct Raised {
   Identity from;
-  int event;
+  Event event;
   std::string text;
 };
 
 class RecordingSink final : public EventSink {
  public:
-  void DeliverEvent(Identity from, int event, const wchar_t* text) override {
+  void DeliverEvent(Identity from, Event event, const wchar_t* text) override {
     raised.push_back({from, event, text ? AnsiOf(text) : "(null)"});
   }
   void NoteDestroyed(Identity who) override { destroyed.push_back(who); }
@@ -41,8 +41,11 @@ class DropTargetTest : public ::testing::Test {
     OleUninitialize();
   }
 
+  // The fixture holds the reference each object starts with, as the form does.
   DropTarget* Make() {
-    return DropTarget::Create(GetModuleHandleA(nullptr), 0, parent_, {0, 104, 40, 32}, {1, 4}, sink_);
+    DropTarget* target = DropTarget::Create(GetModuleHandleA(nullptr), 0, parent_, {0, 104, 40, 32}, {1, 4}, sink_);
+    if (target) *held_.emplace_back().Put() = target;
+    return target;
   }
 
   // DragEnter then Drop with the same keys and offered effects; the effect Drop leaves behind.
@@ -54,6 +57,7 @@ class DropTargetTest : public ::testing::Test {
 
   HWND parent_ = nullptr;
   RecordingSink sink_;
+  std::vector<ComPtr<DropTarget>> held_;
 };
 
 TEST_F(DropTargetTest, AcceptsFileListsOnly) {
@@ -237,6 +241,7 @@ TEST_F(DropTargetTest, RegistersOnceAndRevokesWhenItsWindowGoes) {
   RecordingSink otherSink;
   DropTarget* second = DropTarget::Create(GetModuleHandleA(nullptr), 0, parent_, {0, 0, 1, 1}, {1, 9}, otherSink);
   ASSERT_TRUE(second);
+  *held_.emplace_back().Put() = second;
   EXPECT_FALSE(second->RegisterWindow(parent_)) << "the window is taken: the first registration stays";
   DestroyWindow(second->ChildWindow());
   EXPECT_EQ(otherSink.destroyed.size(), 1u);
@@ -260,7 +265,24 @@ TEST_F(DropTargetTest, QueryInterfaceGivesOnlyItsOwnInterfaces) {
   ASSERT_EQ(target->QueryInterface(IID_IDropTarget, &object), S_OK);
   EXPECT_EQ(object, static_cast<IDropTarget*>(target));
   EXPECT_EQ(target->Release(), 1u);
-  EXPECT_EQ(target->Release(), 1u) << "the object's own reference is never given back";
+}
+
+TEST_F(DropTargetTest, LivesUntilItsLastReferenceWhateverItsWindowDoes) {
+  DropTarget* target = Make();
+  ASSERT_TRUE(target);
+  EXPECT_EQ(target->AddRef(), 2u);
+  DestroyWindow(target->ChildWindow());
+  ASSERT_EQ(sink_.destroyed.size(), 1u);
+  EXPECT_EQ(target->ChildWindow(), nullptr) << "its window is gone, the object is not";
+  EXPECT_EQ(target->Release(), 1u);
+
+  RecordingSink otherSink;
+  DropTarget* released = DropTarget::Create(GetModuleHandleA(nullptr), 0, parent_, {0, 0, 1, 1}, {1, 9}, otherSink);
+  ASSERT_TRUE(released);
+  HWND window = released->ChildWindow();
+  EXPECT_EQ(released->Release(), 0u) << "the last reference frees it";
+  EXPECT_FALSE(IsWindow(window)) << "and its window with it";
+  EXPECT_TRUE(otherSink.destroyed.empty()) << "the one who let go is not told";
 }
 
 }  // namespace

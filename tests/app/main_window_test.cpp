@@ -142,7 +142,7 @@ TEST_F(MainWindowTest, EveryShownTextIsGbk) {
   EXPECT_EQ(PlatformText(window_),
             Bytes("5a617274697649434fcdbcb1eacce1c8a1c6f7") + " zartivico@zartivico.example");
   // The label's record keeps its CR LF; the platform label is given none to draw.
-  EXPECT_EQ(MainWindow().ReadText(kFormatsLabel),
+  EXPECT_EQ(MainWindow().ReadText(kFormatsLabelId),
             Bytes("cce1c8a1b5c4cec4bcfec3fbb1d8d0e8ceaa6578652e646c6c2e69636c2e69636f20b8f1cabd0d0a"));
 
   LOGFONTA font = {};
@@ -158,14 +158,14 @@ TEST_F(MainWindowTest, EveryShownTextIsGbk) {
 
 TEST_F(MainWindowTest, DropRegisteredBeforeTheWindowIsShown) {
   // Created ran inside Build: the window is taken as a drop target already.
-  DropTarget* target = MainWindow().DropTargetOf(kFileDrop);
+  DropTarget* target = MainWindow().DropTargetOf(kFileDropId);
   ASSERT_TRUE(target);
   EXPECT_EQ(RegisterDragDrop(window_, target), DRAGDROP_E_ALREADYREGISTERED);
   EXPECT_FALSE(target->RegisterWindow(window_));
 }
 
 TEST_F(MainWindowTest, DroppedPathFillsTheEditBoxAndEnablesExtraction) {
-  DropTarget* target = MainWindow().DropTargetOf(kFileDrop);
+  DropTarget* target = MainWindow().DropTargetOf(kFileDropId);
   ASSERT_TRUE(target);
   HWND button1 = GetDlgItem(window_, kExtractButtonId);
   EXPECT_FALSE(IsWindowEnabled(button1));
@@ -188,14 +188,14 @@ TEST_F(MainWindowTest, DroppedPathFillsTheEditBoxAndEnablesExtraction) {
     target->DragEnter(&data, 0, {5, 5}, &effect);
     effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
     EXPECT_EQ(target->Drop(&data, 0, {5, 5}, &effect), E_FAIL);
-    EXPECT_EQ(MainWindow().ReadText(kSourceBox), c.text);
+    EXPECT_EQ(MainWindow().ReadText(kSourceBoxId), c.text);
     EXPECT_EQ(PlatformText(GetDlgItem(window_, kSourceBoxId)), c.text) << "line breaks included";
     EXPECT_TRUE(IsWindowEnabled(button1));
   }
 }
 
 TEST_F(MainWindowTest, DroppedNamesOfAnyScriptAndLengthReachTheEditBoxWhole) {
-  DropTarget* target = MainWindow().DropTargetOf(kFileDrop);
+  DropTarget* target = MainWindow().DropTargetOf(kFileDropId);
   ASSERT_TRUE(target);
   const std::wstring hangul = L"C:\\\uD55C\uAD6D\uC5B4 \u00F1\\\U0001F600.ico";  // none of it is GBK
   const std::wstring longName = L"C:\\" + std::wstring(300, L'\u00E9') + L".dll";
@@ -216,7 +216,7 @@ TEST_F(MainWindowTest, DroppedNamesOfAnyScriptAndLengthReachTheEditBoxWhole) {
     DWORD effect = DROPEFFECT_COPY;
     target->DragEnter(&data, 0, {5, 5}, &effect);
     EXPECT_EQ(target->Drop(&data, 0, {5, 5}, &effect), E_FAIL);
-    EXPECT_EQ(MainWindow().ReadWideText(kSourceBox), c.text);
+    EXPECT_EQ(MainWindow().ReadWideText(kSourceBoxId), c.text);
     HWND edit = GetDlgItem(window_, kSourceBoxId);
     std::wstring shown(static_cast<size_t>(GetWindowTextLengthW(edit)) + 1, L'\0');
     shown.resize(static_cast<size_t>(GetWindowTextW(edit, &shown[0], static_cast<int>(shown.size()))));
@@ -274,7 +274,7 @@ TEST_F(MainWindowTest, TabCyclesThroughTheOrderAndSkipsADisabledButton) {
   const HWND button2 = GetDlgItem(window_, kDeleteButtonId);
   const HWND button3 = GetDlgItem(window_, kSubscribeButtonId);
   EXPECT_EQ(GetFocus(), edit) << "the first control of the tab order";
-  EXPECT_EQ(MainWindow().TabOrder(), (std::vector<int>{kSourceBox, kDeleteButton, kSubscribeButton}));
+  EXPECT_EQ(MainWindow().TabOrder(), (std::vector<int>{kSourceBoxId, kDeleteButtonId, kSubscribeButtonId}));
 
   EXPECT_TRUE(PressKey(VK_TAB));
   EXPECT_EQ(GetFocus(), button2);
@@ -285,8 +285,8 @@ TEST_F(MainWindowTest, TabCyclesThroughTheOrderAndSkipsADisabledButton) {
   EXPECT_TRUE(PressKey(VK_TAB, true));
   EXPECT_EQ(GetFocus(), button3);
 
-  MainWindow().WriteText(kSourceBox, "C:\\a.dll");
-  EXPECT_EQ(MainWindow().TabOrder(), (std::vector<int>{kSourceBox, kExtractButton, kDeleteButton, kSubscribeButton}));
+  MainWindow().WriteText(kSourceBoxId, "C:\\a.dll");
+  EXPECT_EQ(MainWindow().TabOrder(), (std::vector<int>{kSourceBoxId, kExtractButtonId, kDeleteButtonId, kSubscribeButtonId}));
   SetFocus(edit);
   EXPECT_TRUE(PressKey(VK_TAB));
   EXPECT_EQ(GetFocus(), button1);
@@ -302,7 +302,7 @@ TEST_F(MainWindowTest, EnterAndF1DoNothingAndEscCloses) {
     EXPECT_TRUE(PressKey(VK_F1));
     EXPECT_EQ(GetFocus(), focus);
   }
-  EXPECT_TRUE(seams_.boxes.empty()) << "Enter on kDeleteButton ran no command";
+  EXPECT_TRUE(seams_.boxes.empty()) << "Enter on kDeleteButtonId ran no command";
   EXPECT_TRUE(IsWindow(window_));
 
   EXPECT_FALSE(PressKey('A')) << "other keys go to the control";
@@ -318,14 +318,14 @@ TEST_F(MainWindowTest, EnterAndF1DoNothingAndEscCloses) {
 
 TEST_F(MainWindowTest, ReadOnlyEditBoxIgnoresTypingAndPasting) {
   HWND edit = GetDlgItem(window_, kSourceBoxId);
-  MainWindow().WriteText(kSourceBox, "C:\\a.dll");
+  MainWindow().WriteText(kSourceBoxId, "C:\\a.dll");
   SendMessageA(edit, WM_CHAR, 'x', 0);
   SendMessageA(edit, EM_SETSEL, 0, -1);
   SendMessageA(edit, WM_CLEAR, 0, 0);
   SendMessageA(edit, WM_CUT, 0, 0);
   SendMessageA(edit, WM_PASTE, 0, 0);
   EXPECT_EQ(PlatformText(edit), "C:\\a.dll");
-  EXPECT_EQ(MainWindow().ReadText(kSourceBox), "C:\\a.dll");
+  EXPECT_EQ(MainWindow().ReadText(kSourceBoxId), "C:\\a.dll");
 }
 
 // The framework's rules on a description of the test's own, so that every delivery can be counted.
@@ -378,6 +378,27 @@ TEST_F(FrameworkTest, CreatedRunsOnceWithEveryControlBeforeTheWindowShows) {
   EXPECT_TRUE(gCounts.windowHiddenAtCreated);
   EXPECT_EQ(gCounts.textChanged, 1) << "the write inside Created was delivered";
   EXPECT_TRUE(IsWindowVisible(form_.WindowHandle()));
+}
+
+// A binding fires for the event it names only: a click bound on the window's record is not the window's
+// creation, and a text change bound on a button is not its click.
+int gMisboundDeliveries = 0;
+void CountMisbound(const wchar_t*) { ++gMisboundDeliveries; }
+constexpr ControlRecord kMisboundDescription[] = {
+    {Kind::Window, "w", {0, 0, 200, 150}, true, false, false, 0, "test", kGuiFont, {{kClicked, CountMisbound}}},
+    {Kind::Button, "b", {0, 30, 100, 20}, true, false, true, 0, "b", kGuiFont, {{kTextChanged, CountMisbound}}},
+};
+
+TEST(FrameworkEvents, ABindingFiresOnlyForTheEventItNames) {
+  gMisboundDeliveries = 0;
+  ASSERT_TRUE(RegisterWindowClasses(GetModuleHandleA(nullptr)));
+  Form form(8, kMisboundDescription, std::size(kMisboundDescription));
+  ASSERT_TRUE(form.Build(GetModuleHandleA(nullptr)));
+  SendMessageA(form.ControlWindow(1), BM_CLICK, 0, 0);
+  form.WriteText(1, "other caption");
+  DestroyWindow(form.WindowHandle());
+  DrainQuitMessage();
+  EXPECT_EQ(gMisboundDeliveries, 0);
 }
 
 TEST_F(FrameworkTest, TextChangedOnEveryWriteOfTheEditBox) {

@@ -1,4 +1,4 @@
-#include "run_directory.h"
+#include "directory_of_path.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "run_directory.h"
+#include "directory_of_path.h"
 
 std::wstring DirectoryOfPath(std::wstring_view path) {
   const size_t separator = path.rfind(L'\\');
