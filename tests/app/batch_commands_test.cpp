@@ -141,14 +141,14 @@ TEST_F(BatchCommandsTest, AClickThatWritesLeavesNoFileOfAnEarlierSourceBesideIts
   // A file of a number beyond a module's three groups, then that module's icons; then an icon file, which holds
   // one icon.
   WriteWholeFile(Icon(100), {'x'});
-  MainWindow().WriteText(kSourceBox, TestData("groups.dll").c_str());
+  MainWindow().WriteText(kSourceBoxId, TestData("groups.dll").c_str());
   ExtractFromSourceBox();
   ASSERT_EQ(OnlyBox(), kExtracted);
   EXPECT_EQ(Written(), (std::vector<int>{1, 2, 3}));
   // Names beside them that are no numbered icon of 1 to 100 are never touched.
   const char* others[] = {"0.ico", "101.ico", "01.ico", "2.ico.bak", "readme.txt"};
   for (const char* name : others) WriteWholeFile(dir_ / name, {'o'});
-  MainWindow().WriteText(kSourceBox, TestData("expected_groups_3.ico").c_str());
+  MainWindow().WriteText(kSourceBoxId, TestData("expected_groups_3.ico").c_str());
   ExtractFromSourceBox();
   EXPECT_EQ(OnlyBox(), kExtracted);
   EXPECT_EQ(Written(), (std::vector<int>{1}));
@@ -162,7 +162,7 @@ TEST_F(BatchCommandsTest, AFailedWriteKeepsItsFileAndAFileThatCannotGoStays) {
   WriteWholeFile(Icon(4), {'4'});
   WriteWholeFile(Icon(5), {'5'});
   SetFileAttributesA(Icon(5).c_str(), FILE_ATTRIBUTE_READONLY);
-  MainWindow().WriteText(kSourceBox, TestData("groups.dll").c_str());
+  MainWindow().WriteText(kSourceBoxId, TestData("groups.dll").c_str());
   ExtractFromSourceBox();
   EXPECT_EQ(OnlyBox(), kCannotWrite);
   EXPECT_TRUE(GetFileAttributesA(Icon(2).c_str()) & FILE_ATTRIBUTE_DIRECTORY);
@@ -172,7 +172,7 @@ TEST_F(BatchCommandsTest, AFailedWriteKeepsItsFileAndAFileThatCannotGoStays) {
 }
 
 TEST_F(BatchCommandsTest, AClickThatWritesNothingTouchesNoFile) {
-  MainWindow().WriteText(kSourceBox, TestData("groups.dll").c_str());
+  MainWindow().WriteText(kSourceBoxId, TestData("groups.dll").c_str());
   ExtractFromSourceBox();
   ASSERT_EQ(OnlyBox(), kExtracted);
   ScratchDir other;
@@ -187,7 +187,7 @@ TEST_F(BatchCommandsTest, AClickThatWritesNothingTouchesNoFile) {
   };
   for (const auto& [source, box] : sources) {
     SCOPED_TRACE(source);
-    MainWindow().WriteText(kSourceBox, source.c_str());
+    MainWindow().WriteText(kSourceBoxId, source.c_str());
     ExtractFromSourceBox();
     EXPECT_EQ(OnlyBox(), box);
     EXPECT_EQ(Written(), (std::vector<int>{1, 2, 3}));
@@ -210,7 +210,7 @@ TEST_F(BatchCommandsTest, ASourceThatIsThereButCannotBeOpenedIsUnreadableNotIcon
     ASSERT_TRUE(WriteWholeFile(source, ReadWholeFile(TestData(c.copyOf))));
     HANDLE holder = CreateFileA(source.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     ASSERT_NE(holder, INVALID_HANDLE_VALUE);
-    MainWindow().WriteText(kSourceBox, source.c_str());
+    MainWindow().WriteText(kSourceBoxId, source.c_str());
     ExtractFromSourceBox();
     CloseHandle(holder);
     EXPECT_EQ(OnlyBox(), kSomeUnreadable);
@@ -236,13 +236,13 @@ TEST_F(BatchCommandsTest, IconFilesThatAreNoneHoldNoIconAndEmptyImagesAreUnreada
   for (const auto& [bytes, box] : files) {
     const std::string source = other / "favicon.ico";
     ASSERT_TRUE(WriteWholeFile(source, bytes));
-    MainWindow().WriteText(kSourceBox, source.c_str());
+    MainWindow().WriteText(kSourceBoxId, source.c_str());
     ExtractFromSourceBox();
     EXPECT_EQ(OnlyBox(), box) << bytes.size() << " bytes";
     EXPECT_TRUE(Written().empty());
   }
   // A module whose first group's only image is empty and whose second is cut short: its third is written.
-  MainWindow().WriteText(kSourceBox, TestData("short_image.dll").c_str());
+  MainWindow().WriteText(kSourceBoxId, TestData("short_image.dll").c_str());
   ExtractFromSourceBox();
   EXPECT_EQ(OnlyBox(), kSomeUnreadable);
   EXPECT_EQ(Written(), (std::vector<int>{3}));
@@ -251,7 +251,7 @@ TEST_F(BatchCommandsTest, IconFilesThatAreNoneHoldNoIconAndEmptyImagesAreUnreada
 TEST_F(BatchCommandsTest, AProgramFolderInTheVerbatimFormTakesTheIcons) {
   // The form the platform gives a program that was started by it.
   FixRunDirectoryFrom(L"\\\\?\\" + Wide(dir_ / "ZartivICO.exe"));
-  MainWindow().WriteText(kSourceBox, TestData("groups.dll").c_str());
+  MainWindow().WriteText(kSourceBoxId, TestData("groups.dll").c_str());
   ExtractFromSourceBox();
   EXPECT_EQ(OnlyBox(), kExtracted);
   EXPECT_EQ(Written(), (std::vector<int>{1, 2, 3}));
