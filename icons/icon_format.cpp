@@ -271,7 +271,7 @@ bool WriteIconFileTo(const IconSet& set, ByteSink& sink) {
         continue;
       }
       scratch.assign(image.bytes.begin(), image.bytes.end());
-      const size_t sizeImageEnd = std::min(scratch.size(), kBitmapSizeImageOffset + 4);
+      const size_t sizeImageEnd = std::min(scratch.size(), kBitmapSizeImageOffset + sizeof(uint32_t));
       for (size_t i = kBitmapSizeImageOffset; i < sizeImageEnd; ++i) scratch[i] = 0;
       if (!sink.Write(scratch.data(), size)) return false;
     }
