@@ -1,19 +1,17 @@
 #include "icon_format.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
 namespace {
 
 constexpr uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+constexpr uint32_t kIhdrType = 0x49484452;  // "IHDR" read big-endian
 
-// A field read on its own: 0 when any of its bytes lies beyond the image.
-uint32_t FieldAt(const uint8_t* data, size_t size, size_t offset, size_t width, bool bigEndian = false) {
-  ByteReader reader(data, size);
-  reader.Seek(offset);
-  uint32_t value = width == 2 ? reader.U16() : (bigEndian ? reader.U32BigEndian() : reader.U32());
-  return reader.ok() ? value : 0;
-}
+// Where biSizeImage lies in a bitmap header: after biSize, biWidth, biHeight, biPlanes, biBitCount and
+// biCompression.
+constexpr size_t kBitmapSizeImageOffset = 20;
 
 // A directory entry holds a side in one byte, where 0 stands for 256 and anything larger: the low eight bits of
 // 313 would claim 57.
@@ -38,21 +36,27 @@ bool IsPng(const uint8_t* data, size_t size) {
 
 ImageHeader ReadImageHeader(const uint8_t* data, size_t size) {
   ImageHeader header;
+  // The fields are read in their order, so that once the bytes end every later field reads as 0.
+  ByteReader reader(data, size);
   if (IsPng(data, size)) {
-    // The IHDR chunk always comes first: length at 8, type at 12, then width, height, depth and colour type.
+    // The IHDR chunk always comes first: its length and type, then width, height, depth and colour type.
     header.png = true;
     header.planes = 1;
-    if (size >= 16 && std::memcmp(data + 12, "IHDR", 4) == 0) {
-      header.width = static_cast<int32_t>(FieldAt(data, size, 16, 4, true));
-      header.height = static_cast<int32_t>(FieldAt(data, size, 20, 4, true));
-      if (size >= 26) header.bitCount = static_cast<uint16_t>(data[24] * PngSamplesPerPixel(data[25]));
-    }
+    reader.Skip(sizeof kPngSignature);
+    reader.U32BigEndian();  // the chunk's length
+    if (reader.U32BigEndian() != kIhdrType) return header;
+    header.width = static_cast<int32_t>(reader.U32BigEndian());
+    header.height = static_cast<int32_t>(reader.U32BigEndian());
+    const uint8_t bitDepth = reader.U8();
+    const uint8_t colourType = reader.U8();
+    if (reader.ok()) header.bitCount = static_cast<uint16_t>(bitDepth * PngSamplesPerPixel(colourType));
     return header;
   }
-  header.width = static_cast<int32_t>(FieldAt(data, size, 4, 4));
-  header.height = static_cast<int32_t>(FieldAt(data, size, 8, 4)) / 2;  // rounds toward zero
-  header.planes = static_cast<uint16_t>(FieldAt(data, size, 12, 2));
-  header.bitCount = static_cast<uint16_t>(FieldAt(data, size, 14, 2));
+  reader.U32();  // biSize
+  header.width = static_cast<int32_t>(reader.U32());
+  header.height = static_cast<int32_t>(reader.U32()) / 2;  // rounds toward zero
+  header.planes = reader.U16();
+  header.bitCount = reader.U16();
   return header;
 }
 
@@ -92,21 +96,78 @@ bool MemorySource::Read(uint8_t* into, uint32_t count) {
   return true;
 }
 
+std::optional<IconDirectoryHeader> ReadIconDirectoryHeader(ByteReader& reader) {
+  IconDirectoryHeader header;
+  header.reserved = reader.U16();
+  header.type = reader.U16();
+  header.count = reader.U16();
+  if (!reader.ok()) return std::nullopt;
+  return header;
+}
+
+namespace {
+
+// The description of an image that an icon file's entry and a group directory's entry share.
+template <typename Entry>
+void ReadImageDescription(ByteReader& reader, Entry& entry) {
+  entry.width = reader.U8();
+  entry.height = reader.U8();
+  entry.colourCount = reader.U8();
+  entry.reserved = reader.U8();
+  entry.planes = reader.U16();
+  entry.bitCount = reader.U16();
+  entry.byteCount = reader.U32();
+}
+
+}  // namespace
+
+std::optional<IconFileEntry> ReadIconFileEntry(ByteReader& reader) {
+  IconFileEntry entry;
+  ReadImageDescription(reader, entry);
+  entry.offset = reader.U32();
+  if (!reader.ok()) return std::nullopt;
+  return entry;
+}
+
+std::optional<GroupEntry> ReadGroupEntry(ByteReader& reader) {
+  GroupEntry entry;
+  ReadImageDescription(reader, entry);
+  entry.id = reader.U16();
+  if (!reader.ok()) return std::nullopt;
+  return entry;
+}
+
+void WriteIconDirectoryHeader(ByteWriter& writer, const IconDirectoryHeader& header) {
+  writer.U16(header.reserved);
+  writer.U16(header.type);
+  writer.U16(header.count);
+}
+
+void WriteIconFileEntry(ByteWriter& writer, const IconFileEntry& entry) {
+  writer.U8(entry.width);
+  writer.U8(entry.height);
+  writer.U8(entry.colourCount);
+  writer.U8(entry.reserved);
+  writer.U16(entry.planes);
+  writer.U16(entry.bitCount);
+  writer.U32(entry.byteCount);
+  writer.U32(entry.offset);
+}
+
 bool IsIconFileHeader(const uint8_t* data, size_t size) {
-  return size >= kIconFileHeaderSize && data[0] == 0 && data[1] == 0 && data[2] == 1 && data[3] == 0 &&
-         (data[4] != 0 || data[5] != 0);
+  ByteReader reader(data, size);
+  const std::optional<IconDirectoryHeader> header = ReadIconDirectoryHeader(reader);
+  return header && header->reserved == 0 && header->type == 1 && header->count != 0;
 }
 
 std::optional<IconSet> ReadIconFileFrom(ByteSource& source) {
   try {
-    uint16_t header[3];
-    for (uint16_t& field : header) {
-      uint8_t two[2];
-      if (!source.Read(two, 2)) return std::nullopt;
-      field = static_cast<uint16_t>(two[0] | (two[1] << 8));
-    }
-    const uint16_t reserved = header[0], type = header[1], count = header[2];
-    if (reserved != 0 || type != 1) return std::nullopt;
+    uint8_t headerBytes[kIconFileHeaderSize];
+    if (!source.Read(headerBytes, sizeof headerBytes)) return std::nullopt;
+    ByteReader headerReader(headerBytes, sizeof headerBytes);
+    const std::optional<IconDirectoryHeader> header = ReadIconDirectoryHeader(headerReader);
+    if (!header || header->reserved != 0 || header->type != 1) return std::nullopt;
+    const uint16_t count = header->count;
 
     const uint64_t fileSize = source.Size();
     const uint32_t directorySize = static_cast<uint32_t>(count) * kIconFileEntrySize;
@@ -119,9 +180,10 @@ std::optional<IconSet> ReadIconFileFrom(ByteSource& source) {
     uint64_t total = 0;
     ByteReader entries(directory.data(), directory.size());
     for (uint16_t i = 0; i < count; ++i) {
-      entries.Seek(i * kIconFileEntrySize + 8);
-      const uint32_t byteCount = entries.U32();
-      const uint32_t offset = entries.U32();
+      // The directory was read whole, so every entry is there.
+      const IconFileEntry entry = *ReadIconFileEntry(entries);
+      const uint32_t byteCount = entry.byteCount;
+      const uint32_t offset = entry.offset;
       // Checked before anything is allocated: the image must lie inside the file.
       if (offset > fileSize || byteCount > fileSize - offset) return std::nullopt;
       total += byteCount;
@@ -140,17 +202,23 @@ std::optional<IconSet> ReadIconFileFrom(ByteSource& source) {
   }
 }
 
-std::optional<std::vector<uint16_t>> ParseGroupDirectory(const uint8_t* data, size_t size) {
+std::optional<std::vector<GroupEntry>> ReadGroupDirectory(const uint8_t* data, size_t size) {
   ByteReader reader(data, size);
-  reader.Skip(4);  // reserved and type are not looked at
-  const uint16_t count = reader.U16();
-  if (!reader.ok() || static_cast<size_t>(count) * kGroupEntrySize > reader.remaining()) return std::nullopt;
+  const std::optional<IconDirectoryHeader> header = ReadIconDirectoryHeader(reader);  // reserved and type not looked at
+  if (!header || static_cast<size_t>(header->count) * kGroupEntrySize > reader.remaining()) return std::nullopt;
+  std::vector<GroupEntry> entries;
+  entries.reserve(header->count);
+  // Checked above: every entry is there.
+  for (uint16_t i = 0; i < header->count; ++i) entries.push_back(*ReadGroupEntry(reader));
+  return entries;
+}
+
+std::optional<std::vector<uint16_t>> ParseGroupDirectory(const uint8_t* data, size_t size) {
+  const auto entries = ReadGroupDirectory(data, size);
+  if (!entries) return std::nullopt;
   std::vector<uint16_t> ids;
-  ids.reserve(count);
-  for (uint16_t i = 0; i < count; ++i) {
-    reader.Skip(12);
-    ids.push_back(reader.U16());
-  }
+  ids.reserve(entries->size());
+  for (const GroupEntry& entry : *entries) ids.push_back(entry.id);
   return ids;
 }
 
@@ -159,22 +227,17 @@ bool MemorySink::Write(const uint8_t* data, uint32_t count) {
   return true;
 }
 
-std::array<uint8_t, kIconFileEntrySize> IconFileEntryFor(const IconImage& image, uint32_t offset) {
+IconFileEntry IconFileEntryFor(const IconImage& image, uint32_t offset) {
   const ImageHeader header = ReadImageHeader(image.bytes.data(), image.bytes.size());
-  const uint32_t byteCount = static_cast<uint32_t>(image.bytes.size());
-  std::array<uint8_t, kIconFileEntrySize> entry{};
-  entry[0] = DirectorySize(image.width);
-  entry[1] = DirectorySize(image.height);
-  entry[2] = ColourCountFor(header.planes, header.bitCount);
-  entry[3] = 0;
-  entry[4] = static_cast<uint8_t>(header.planes);
-  entry[5] = static_cast<uint8_t>(header.planes >> 8);
-  entry[6] = static_cast<uint8_t>(header.bitCount);
-  entry[7] = static_cast<uint8_t>(header.bitCount >> 8);
-  for (int i = 0; i < 4; ++i) {
-    entry[8 + i] = static_cast<uint8_t>(byteCount >> (8 * i));
-    entry[12 + i] = static_cast<uint8_t>(offset >> (8 * i));
-  }
+  IconFileEntry entry;
+  entry.width = DirectorySize(image.width);
+  entry.height = DirectorySize(image.height);
+  entry.colourCount = ColourCountFor(header.planes, header.bitCount);
+  entry.reserved = 0;
+  entry.planes = header.planes;
+  entry.bitCount = header.bitCount;
+  entry.byteCount = static_cast<uint32_t>(image.bytes.size());
+  entry.offset = offset;
   return entry;
 }
 
@@ -185,21 +248,22 @@ bool WriteIconFileTo(const IconSet& set, ByteSink& sink) {
   for (const IconImage& image : set.images) fileSize += image.bytes.size();
   if (fileSize > 0xFFFFFFFFu) return false;  // offsets are 32-bit
 
-  const uint16_t header[3] = {0, 1, static_cast<uint16_t>(count)};
-  for (uint16_t field : header) {
-    const uint8_t two[2] = {static_cast<uint8_t>(field), static_cast<uint8_t>(field >> 8)};
-    if (!sink.Write(two, 2)) return false;
-  }
-
-  uint32_t offset = static_cast<uint32_t>(kIconFileHeaderSize + kIconFileEntrySize * count);
-  for (const IconImage& image : set.images) {
-    const auto entry = IconFileEntryFor(image, offset);
-    if (!sink.Write(entry.data(), kIconFileEntrySize)) return false;
-    offset += static_cast<uint32_t>(image.bytes.size());
-  }
-
   try {
     std::vector<uint8_t> scratch;
+    ByteWriter writer(scratch);
+    WriteIconDirectoryHeader(writer, IconDirectoryHeader{0, 1, static_cast<uint16_t>(count)});
+    for (size_t at = 0; at < kIconFileHeaderSize; at += 2) {  // one write per field
+      if (!sink.Write(scratch.data() + at, 2)) return false;
+    }
+
+    uint32_t offset = static_cast<uint32_t>(kIconFileHeaderSize + kIconFileEntrySize * count);
+    for (const IconImage& image : set.images) {
+      scratch.clear();
+      WriteIconFileEntry(writer, IconFileEntryFor(image, offset));
+      if (!sink.Write(scratch.data(), kIconFileEntrySize)) return false;
+      offset += static_cast<uint32_t>(image.bytes.size());
+    }
+
     for (const IconImage& image : set.images) {
       const uint32_t size = static_cast<uint32_t>(image.bytes.size());
       if (IsPng(image.bytes.data(), size)) {
@@ -207,7 +271,8 @@ bool WriteIconFileTo(const IconSet& set, ByteSink& sink) {
         continue;
       }
       scratch.assign(image.bytes.begin(), image.bytes.end());
-      for (size_t i = 20; i < 24 && i < scratch.size(); ++i) scratch[i] = 0;
+      const size_t sizeImageEnd = std::min(scratch.size(), kBitmapSizeImageOffset + sizeof(uint32_t));
+      for (size_t i = kBitmapSizeImageOffset; i < sizeImageEnd; ++i) scratch[i] = 0;
       if (!sink.Write(scratch.data(), size)) return false;
     }
   } catch (const std::bad_alloc&) {
@@ -248,6 +313,10 @@ bool EndsWithIco(const char* path) { return LastThreeAre(path, "ico"); }
 
 SourceKind SourceKindOfContent(const uint8_t* data, size_t size) {
   if (size >= 2 && data[0] == 'M' && data[1] == 'Z') return SourceKind::Module;
-  if (size >= kKindSniffSize && data[0] == 0 && data[1] == 0 && data[2] == 1 && data[3] == 0) return SourceKind::IconFile;
+  // Reserved and type only: the count lies beyond the bytes sniffed.
+  ByteReader reader(data, size);
+  const uint16_t reserved = reader.U16();
+  const uint16_t type = reader.U16();
+  if (reader.ok() && reserved == 0 && type == 1) return SourceKind::IconFile;
   return SourceKind::None;
 }

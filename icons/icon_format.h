@@ -1,13 +1,13 @@
 // Icon bytes: ICO files, icon group directories, image headers. No platform calls here.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "byte_reader.h"
+#include "byte_writer.h"
 
 struct IconImage {
   int32_t width = 0;
@@ -49,10 +49,56 @@ bool IsReadableImage(const uint8_t* data, size_t size);
 // is not readable (IsReadableImage). Throws std::bad_alloc when memory runs out.
 bool AppendImageCopy(IconSet& set, uint64_t& total, const uint8_t* data, size_t size);
 
+// The records below are read and written field by field, little-endian, never laid over the bytes: their sizes
+// are checked only to keep each field list the same as the record it stands for.
+
+// The header of an icon file, and of a group directory, which starts the same way.
+struct IconDirectoryHeader {
+  uint16_t reserved;
+  uint16_t type;  // 1 for icons
+  uint16_t count;
+};
 constexpr size_t kIconFileHeaderSize = 6;
-constexpr size_t kIconFileEntrySize = 16;
 constexpr size_t kGroupHeaderSize = 6;
+static_assert(sizeof(IconDirectoryHeader) == kIconFileHeaderSize, "three 16-bit fields");
+
+// An icon file's directory entry: what the image is, then where its bytes lie in the file.
+struct IconFileEntry {
+  uint8_t width;        // 0 stands for 256 and more
+  uint8_t height;
+  uint8_t colourCount;  // 0 from 8 bits per pixel on
+  uint8_t reserved;
+  uint16_t planes;
+  uint16_t bitCount;
+  uint32_t byteCount;
+  uint32_t offset;  // from the start of the file
+};
+constexpr size_t kIconFileEntrySize = 16;
+static_assert(sizeof(IconFileEntry) == kIconFileEntrySize, "four bytes, two 16-bit and two 32-bit fields");
+
+// A group directory's entry: the same description, then the identifier of the RT_ICON resource in place of an
+// offset. Packed as the record is, which puts the byte count on two bytes' alignment.
+#pragma pack(push, 2)
+struct GroupEntry {
+  uint8_t width;
+  uint8_t height;
+  uint8_t colourCount;
+  uint8_t reserved;
+  uint16_t planes;
+  uint16_t bitCount;
+  uint32_t byteCount;
+  uint16_t id;
+};
+#pragma pack(pop)
 constexpr size_t kGroupEntrySize = 14;
+static_assert(sizeof(GroupEntry) == kGroupEntrySize, "four bytes, three 16-bit fields and a 32-bit one");
+
+// Each record at the reader's position; none when the bytes end first.
+std::optional<IconDirectoryHeader> ReadIconDirectoryHeader(ByteReader& reader);
+std::optional<IconFileEntry> ReadIconFileEntry(ByteReader& reader);
+std::optional<GroupEntry> ReadGroupEntry(ByteReader& reader);
+void WriteIconDirectoryHeader(ByteWriter& writer, const IconDirectoryHeader& header);
+void WriteIconFileEntry(ByteWriter& writer, const IconFileEntry& entry);
 
 // Where an icon file is read from: a file on disk, or bytes in memory for tests and fuzzing.
 class ByteSource {
@@ -86,8 +132,10 @@ bool IsIconFileHeader(const uint8_t* data, size_t size);
 // Images may lie anywhere and overlap; each must lie wholly inside the file and be readable (IsReadableImage).
 std::optional<IconSet> ReadIconFileFrom(ByteSource& source);
 
+// The entries of a group directory, in its order. A directory too short for the count it claims is unreadable.
+std::optional<std::vector<GroupEntry>> ReadGroupDirectory(const uint8_t* data, size_t size);
+
 // The identifiers of the RT_ICON images that a group directory lists, in its order.
-// A directory too short for the count it claims is unreadable.
 std::optional<std::vector<uint16_t>> ParseGroupDirectory(const uint8_t* data, size_t size);
 
 // Where an icon file is written to.
@@ -104,8 +152,8 @@ class MemorySink : public ByteSink {
   std::vector<uint8_t> bytes;
 };
 
-// The 16-byte directory entry of an image that starts at offset in the written file.
-std::array<uint8_t, kIconFileEntrySize> IconFileEntryFor(const IconImage& image, uint32_t offset);
+// The directory entry of an image that starts at offset in the written file.
+IconFileEntry IconFileEntryFor(const IconImage& image, uint32_t offset);
 
 // Writes a set as an icon file: the header as three 16-bit writes, one write per directory entry, one per image.
 // A bitmap image has its biSizeImage (bytes 20-23, where they exist) written as 0; a PNG image goes out unchanged.

@@ -7,6 +7,7 @@
 #include "file_path_win.h"
 #include "fs_redirection_win.h"
 #include "icons_win.h"
+#include "read_at_win.h"
 
 namespace {
 
@@ -14,26 +15,25 @@ namespace {
 // program leaves off so that every call names its encoding.
 LPCWSTR WideType(LPCSTR type) { return MAKEINTRESOURCEW(LOWORD(reinterpret_cast<ULONG_PTR>(type))); }
 
+// Read from its start, whatever the file pointer was left at.
 class FileSource : public ByteSource {
  public:
   explicit FileSource(HANDLE file) : file_(file) {}
 
-  uint64_t Size() override {
-    LARGE_INTEGER size;
-    return GetFileSizeEx(file_, &size) && size.QuadPart >= 0 ? static_cast<uint64_t>(size.QuadPart) : 0;
-  }
+  uint64_t Size() override { return SizeOfOpenFile(file_); }
   bool Seek(uint32_t offset) override {
-    LARGE_INTEGER to;
-    to.QuadPart = offset;
-    return SetFilePointerEx(file_, to, nullptr, FILE_BEGIN) != FALSE;
+    position_ = offset;
+    return true;
   }
   bool Read(uint8_t* into, uint32_t count) override {
-    DWORD read = 0;
-    return ReadFile(file_, into, count, &read, nullptr) && read == count;
+    if (!ReadAt(file_, position_, into, count)) return false;
+    position_ += count;
+    return true;
   }
 
  private:
   HANDLE file_;
+  uint64_t position_ = 0;
 };
 
 uintptr_t PageSize() {
@@ -105,19 +105,6 @@ BOOL CALLBACK OnIconGroup(HMODULE, LPCWSTR, LPWSTR name, LONG_PTR param) {
   return TRUE;
 }
 
-bool ReadAt(HANDLE file, uint64_t offset, uint8_t* into, DWORD count) {
-  LARGE_INTEGER to;
-  to.QuadPart = static_cast<LONGLONG>(offset);
-  DWORD read = 0;
-  return SetFilePointerEx(file, to, nullptr, FILE_BEGIN) && ReadFile(file, into, count, &read, nullptr) &&
-         read == count;
-}
-
-uint64_t SizeOfOpenFile(HANDLE file) {
-  LARGE_INTEGER size;
-  return GetFileSizeEx(file, &size) && size.QuadPart >= 0 ? static_cast<uint64_t>(size.QuadPart) : 0;
-}
-
 // The whole file when it is an NE image: its headers are read first, so that a large file of another kind
 // is never read whole. None for a file larger than kMaxNeFileBytes, or one that cannot be read to the end.
 std::optional<std::vector<uint8_t>> ReadNeFile(HANDLE file) {
@@ -158,8 +145,6 @@ bool IsUnopenableFile(const std::wstring& path) {
 }
 
 std::optional<IconSet> ReadIconFileFrom(HANDLE file) {
-  LARGE_INTEGER start = {};
-  if (!SetFilePointerEx(file, start, nullptr, FILE_BEGIN)) return std::nullopt;
   FileSource source(file);
   return ReadIconFileFrom(source);
 }

@@ -5,11 +5,143 @@
 
 namespace {
 
-constexpr size_t kMzNewHeaderField = 0x3C;
+// The records are read field by field, little-endian, never laid over the bytes: their sizes are checked only
+// to keep each field list the same as the record it stands for.
+
+// The MZ header every module starts with. Of the DOS loader's fields only the signature matters here.
+struct MzHeader {
+  uint8_t signature[2];  // "MZ"
+  uint16_t dosFields[29];
+  uint32_t newHeaderOffset;  // where the NE (or PE) header starts, from the start of the file
+};
+static_assert(sizeof(MzHeader) == kMzHeaderSize, "the signature, 29 16-bit fields and a 32-bit offset");
+
+std::optional<MzHeader> ReadMzHeader(ByteReader& reader) {
+  MzHeader header;
+  for (uint8_t& byte : header.signature) byte = reader.U8();
+  for (uint16_t& field : header.dosFields) field = reader.U16();
+  header.newHeaderOffset = reader.U32();
+  if (!reader.ok()) return std::nullopt;
+  return header;
+}
+
+// The NE header. Offsets of its tables count from the header's own start.
+struct NeHeader {
+  uint8_t signature[2];  // "NE"
+  uint8_t linkerVersion;
+  uint8_t linkerRevision;
+  uint16_t entryTableOffset;
+  uint16_t entryTableLength;
+  uint32_t crc;
+  uint16_t flags;
+  uint16_t autoDataSegment;
+  uint16_t heapSize;
+  uint16_t stackSize;
+  uint32_t startAddress;
+  uint32_t stackAddress;
+  uint16_t segmentCount;
+  uint16_t moduleReferenceCount;
+  uint16_t nonResidentNamesLength;
+  uint16_t segmentTableOffset;
+  uint16_t resourceTableOffset;
+  uint16_t residentNamesOffset;
+  uint16_t moduleReferenceTableOffset;
+  uint16_t importedNamesOffset;
+  uint32_t nonResidentNamesOffset;  // from the start of the file
+  uint16_t movableEntryCount;
+  uint16_t segmentAlignShift;
+  uint16_t resourceSegmentCount;
+  uint8_t targetSystem;
+  uint8_t otherFlags;
+  uint16_t fastLoadOffset;
+  uint16_t fastLoadLength;
+  uint16_t minimumCodeSwapSize;
+  uint16_t expectedWindowsVersion;
+};
 constexpr size_t kNeHeaderSize = 64;
-constexpr size_t kNeResourceTableField = 0x24;
-constexpr size_t kNeResidentNamesField = 0x26;
+static_assert(sizeof(NeHeader) == kNeHeaderSize, "the NE header's fields, as the loader lays them out");
+
+std::optional<NeHeader> ReadNeHeader(ByteReader& reader) {
+  NeHeader header;
+  for (uint8_t& byte : header.signature) byte = reader.U8();
+  header.linkerVersion = reader.U8();
+  header.linkerRevision = reader.U8();
+  header.entryTableOffset = reader.U16();
+  header.entryTableLength = reader.U16();
+  header.crc = reader.U32();
+  header.flags = reader.U16();
+  header.autoDataSegment = reader.U16();
+  header.heapSize = reader.U16();
+  header.stackSize = reader.U16();
+  header.startAddress = reader.U32();
+  header.stackAddress = reader.U32();
+  header.segmentCount = reader.U16();
+  header.moduleReferenceCount = reader.U16();
+  header.nonResidentNamesLength = reader.U16();
+  header.segmentTableOffset = reader.U16();
+  header.resourceTableOffset = reader.U16();
+  header.residentNamesOffset = reader.U16();
+  header.moduleReferenceTableOffset = reader.U16();
+  header.importedNamesOffset = reader.U16();
+  header.nonResidentNamesOffset = reader.U32();
+  header.movableEntryCount = reader.U16();
+  header.segmentAlignShift = reader.U16();
+  header.resourceSegmentCount = reader.U16();
+  header.targetSystem = reader.U8();
+  header.otherFlags = reader.U8();
+  header.fastLoadOffset = reader.U16();
+  header.fastLoadLength = reader.U16();
+  header.minimumCodeSwapSize = reader.U16();
+  header.expectedWindowsVersion = reader.U16();
+  if (!reader.ok()) return std::nullopt;
+  return header;
+}
+
+// A type record of the resource table, followed by its entries. A type of 0 ends the table and stands alone:
+// nothing of the record follows it.
+struct NeTypeRecord {
+  uint16_t type;  // an integer type has kIntegerFlag set
+  uint16_t count;
+  uint32_t reserved;
+};
+constexpr size_t kNeTypeRecordSize = 8;
+static_assert(sizeof(NeTypeRecord) == kNeTypeRecordSize, "two 16-bit fields and a 32-bit one");
+
+std::optional<NeTypeRecord> ReadNeTypeRecord(ByteReader& reader) {
+  NeTypeRecord record = {};
+  record.type = reader.U16();
+  if (reader.ok() && record.type != 0) {
+    record.count = reader.U16();
+    record.reserved = reader.U32();
+  }
+  if (!reader.ok()) return std::nullopt;
+  return record;
+}
+
+// One resource of a type. Offset and length count alignment units.
+struct NeEntry {
+  uint16_t offset;
+  uint16_t length;
+  uint16_t flags;
+  uint16_t id;      // an integer identifier has kIntegerFlag set; else a name's offset in the resource table
+  uint16_t handle;  // this one and the next are kept for the loader at run time
+  uint16_t usage;
+};
 constexpr size_t kNeEntrySize = 12;
+static_assert(sizeof(NeEntry) == kNeEntrySize, "six 16-bit fields");
+
+std::optional<NeEntry> ReadNeEntry(ByteReader& reader) {
+  NeEntry entry;
+  entry.offset = reader.U16();
+  entry.length = reader.U16();
+  entry.flags = reader.U16();
+  entry.id = reader.U16();
+  entry.handle = reader.U16();
+  entry.usage = reader.U16();
+  if (!reader.ok()) return std::nullopt;
+  return entry;
+}
+
 constexpr uint16_t kIntegerFlag = 0x8000;
 constexpr uint16_t kTypeGroupIcon = kIntegerFlag | 14;
 constexpr uint16_t kTypeIcon = kIntegerFlag | 3;
@@ -20,11 +152,9 @@ constexpr uint16_t kMaxAlignShift = 31;
 
 std::optional<uint32_t> NewHeaderOffset(const uint8_t* data, size_t size) {
   ByteReader reader(data, size);
-  const uint8_t m = reader.U8(), z = reader.U8();
-  reader.Seek(kMzNewHeaderField);
-  const uint32_t offset = reader.U32();
-  if (!reader.ok() || m != 'M' || z != 'Z') return std::nullopt;
-  return offset;
+  const std::optional<MzHeader> header = ReadMzHeader(reader);
+  if (!header || header->signature[0] != 'M' || header->signature[1] != 'Z') return std::nullopt;
+  return header->newHeaderOffset;
 }
 
 bool IsNeSignature(const uint8_t* data, size_t size) { return size >= 2 && data[0] == 'N' && data[1] == 'E'; }
@@ -41,11 +171,12 @@ std::optional<size_t> NeHeaderOffset(const uint8_t* data, size_t size) {
 
 // A counted name, relative to the start of the resource table.
 std::optional<std::string_view> NameAt(const uint8_t* data, size_t size, size_t table, uint16_t offset) {
-  if (offset >= size - table) return std::nullopt;
-  const size_t at = table + offset;
-  const size_t length = data[at];
-  if (length > size - at - 1) return std::nullopt;
-  return std::string_view(reinterpret_cast<const char*>(data + at + 1), length);
+  ByteReader reader(data, size);
+  reader.Seek(table);
+  reader.Skip(offset);
+  const uint8_t length = reader.U8();
+  if (!reader.ok() || length > reader.remaining()) return std::nullopt;
+  return std::string_view(reinterpret_cast<const char*>(data + reader.position()), length);
 }
 
 unsigned char UpperAscii(char c) {
@@ -94,20 +225,18 @@ uint64_t ImageLength(uint64_t resourceLength, uint32_t groupByteCount, uint64_t 
 bool IsNeImage(const uint8_t* data, size_t size) { return NeHeaderOffset(data, size).has_value(); }
 
 std::optional<NeIconResources> ReadNeIconResources(const uint8_t* data, size_t size) {
-  const auto header = NeHeaderOffset(data, size);
-  if (!header || kNeHeaderSize > size - *header) return std::nullopt;
+  const auto headerOffset = NeHeaderOffset(data, size);
+  if (!headerOffset) return std::nullopt;
   ByteReader fields(data, size);
-  fields.Seek(*header + kNeResourceTableField);
-  const uint16_t tableOffset = fields.U16();
-  fields.Seek(*header + kNeResidentNamesField);
-  const uint16_t residentNamesOffset = fields.U16();
-  if (!fields.ok()) return std::nullopt;
+  fields.Seek(*headerOffset);
+  const std::optional<NeHeader> header = ReadNeHeader(fields);
+  if (!header) return std::nullopt;
 
   NeIconResources resources;
   // A module without resources has its resource table where its resident names begin.
-  if (tableOffset == residentNamesOffset) return resources;
-  if (tableOffset > size - *header) return std::nullopt;
-  const size_t table = *header + tableOffset;
+  if (header->resourceTableOffset == header->residentNamesOffset) return resources;
+  if (header->resourceTableOffset > size - *headerOffset) return std::nullopt;
+  const size_t table = *headerOffset + header->resourceTableOffset;
 
   try {
     ByteReader reader(data, size);
@@ -118,30 +247,26 @@ std::optional<NeIconResources> ReadNeIconResources(const uint8_t* data, size_t s
 
     // Each type record takes at least its 8 bytes, so the walk ends within the file.
     for (;;) {
-      const uint16_t type = reader.U16();
-      if (!reader.ok()) return std::nullopt;
+      const std::optional<NeTypeRecord> record = ReadNeTypeRecord(reader);
+      if (!record) return std::nullopt;
+      const uint16_t type = record->type;
       if (type == 0) break;
-      const uint16_t count = reader.U16();
-      reader.Skip(4);
-      if (!reader.ok() || static_cast<size_t>(count) * kNeEntrySize > reader.remaining()) return std::nullopt;
+      if (static_cast<size_t>(record->count) * kNeEntrySize > reader.remaining()) return std::nullopt;
       const bool wanted = type == kTypeGroupIcon || type == kTypeIcon;
-      for (uint16_t i = 0; i < count; ++i) {
-        const uint16_t offset = reader.U16();
-        const uint16_t length = reader.U16();
-        reader.Skip(2);  // flags
-        const uint16_t id = reader.U16();
-        reader.Skip(4);  // kept for the loader at run time
+      for (uint16_t i = 0; i < record->count; ++i) {
+        // Checked above: every entry is there.
+        const NeEntry entry = *ReadNeEntry(reader);
         if (!wanted) continue;
 
         NeResource resource;
-        resource.offset = static_cast<uint64_t>(offset) << shift;
-        resource.length = static_cast<uint64_t>(length) << shift;
-        if (id & kIntegerFlag) {
-          resource.id = static_cast<uint16_t>(id & ~kIntegerFlag);
+        resource.offset = static_cast<uint64_t>(entry.offset) << shift;
+        resource.length = static_cast<uint64_t>(entry.length) << shift;
+        if (entry.id & kIntegerFlag) {
+          resource.id = static_cast<uint16_t>(entry.id & ~kIntegerFlag);
         } else if (type == kTypeIcon) {
           continue;  // a group directory names its images by number only
         } else {
-          const auto name = NameAt(data, size, table, id);
+          const auto name = NameAt(data, size, table, entry.id);
           if (!name) return std::nullopt;
           resource.named = true;
           resource.name = *name;
@@ -169,22 +294,18 @@ std::optional<IconSet> ReadNeIconGroup(const uint8_t* data, size_t size, const N
   if (directoryLength > available && directoryLength - available < resources.alignment) directoryLength = available;
   const auto directory = BytesAt(data, size, group.offset, directoryLength);
   if (!directory) return std::nullopt;
-  const auto ids = ParseGroupDirectory(directory->data, directory->size);
-  if (!ids) return std::nullopt;
-
   try {
+    const auto entries = ReadGroupDirectory(directory->data, directory->size);
+    if (!entries) return std::nullopt;
     IconSet set;
-    set.images.reserve(ids->size());
-    ByteReader entries(directory->data, directory->size);
+    set.images.reserve(entries->size());
     uint64_t total = 0;
-    for (size_t i = 0; i < ids->size(); ++i) {
-      entries.Seek(kGroupHeaderSize + i * kGroupEntrySize + 8);
-      const uint32_t groupByteCount = entries.U32();
-      const NeResource* icon = FindIcon(resources.icons, (*ids)[i]);
+    for (const GroupEntry& entry : *entries) {
+      const NeResource* icon = FindIcon(resources.icons, entry.id);
       if (!icon) return std::nullopt;
       // Only the image itself must lie in the file, not the padding after it.
       const auto bytes =
-          BytesAt(data, size, icon->offset, ImageLength(icon->length, groupByteCount, resources.alignment));
+          BytesAt(data, size, icon->offset, ImageLength(icon->length, entry.byteCount, resources.alignment));
       if (!bytes || !AppendImageCopy(set, total, bytes->data, bytes->size)) return std::nullopt;
     }
     return set;

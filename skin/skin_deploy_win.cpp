@@ -14,6 +14,7 @@
 
 #include "embedded_assets.h"
 #include "file_path_win.h"
+#include "read_at_win.h"
 #include "replace_file_win.h"
 #include "system_library_win.h"
 #include "unique_handle.h"
@@ -50,8 +51,7 @@ bool HoldsExactly(HANDLE file, const ByteBlock& image) {
   unsigned char chunk[16384];
   for (size_t done = 0; done < image.size;) {
     const DWORD want = static_cast<DWORD>(std::min(sizeof chunk, image.size - done));
-    DWORD read = 0;
-    if (!ReadFile(file, chunk, want, &read, nullptr) || read != want) return false;
+    if (!ReadAt(file, done, chunk, want)) return false;
     if (std::memcmp(chunk, image.data + done, want) != 0) return false;
     done += want;
   }
