@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app_test_support.h"
-#include "box_texts.h"
+#include "expected_box_texts.h"
 #include "win_test_support.h"
 
 namespace {

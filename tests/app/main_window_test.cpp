@@ -34,10 +34,10 @@ TEST_F(MainWindowTest, WindowIsCentredWithAFixedDialogFrame) {
   EXPECT_EQ(ClassOf(window_), kMainWindowClass);
   RECT outer;
   GetWindowRect(window_, &outer);
-  EXPECT_EQ(outer.right - outer.left, 353);
-  EXPECT_EQ(outer.bottom - outer.top, 187);
-  EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - 353) / 2);
-  EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - 187) / 2);
+  EXPECT_EQ(outer.right - outer.left, kExpectedWindowWidth);
+  EXPECT_EQ(outer.bottom - outer.top, kExpectedWindowHeight);
+  EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - kExpectedWindowWidth) / 2);
+  EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - kExpectedWindowHeight) / 2);
   const LONG style = GetWindowLongA(window_, GWL_STYLE);
   EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
   EXPECT_TRUE(style & WS_SYSMENU);
@@ -46,7 +46,7 @@ TEST_F(MainWindowTest, WindowIsCentredWithAFixedDialogFrame) {
   EXPECT_TRUE(IsWindowVisible(window_));
 }
 
-TEST_F(MainWindowTest, ControlsStandWhereTheDescriptionPutsThem) {
+TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThem) {
   for (const ExpectedControl& c : ExpectedControls()) {
     SCOPED_TRACE(c.id);
     HWND control = GetDlgItem(window_, c.id);
