@@ -8,6 +8,8 @@
 #                                 is set, else ~/.cache/zartivico/test-wine64
 # A test run ends only its own prefixes' processes, so a program started by run.sh keeps running. Checkouts that
 # run their tests side by side give each its own ZARTIV_WINEPREFIX.
+# A prefix named by the caller's environment is none of ours to end: each script picks its own below.
+unset WINEPREFIX WINEARCH
 export WINEDEBUG=-all
 export WINEDLLOVERRIDES="mscoree,mshtml="
 export LANG=zh_CN.UTF-8

@@ -439,22 +439,33 @@ void CALLBACK CloseInsideAModalLoop(HWND, UINT, UINT_PTR timer, DWORD) {
   while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
 }
 
-// Ends the loop under test should it wait for ever, so that the test fails instead of hanging.
-DWORD WINAPI QuitLater(void* thread) {
-  Sleep(20000);
-  PostThreadMessageA(static_cast<DWORD>(reinterpret_cast<uintptr_t>(thread)), WM_QUIT, 7, 0);
+// Ends the loop under test should it wait for ever, so that the test fails instead of hanging. It waits on an
+// event, so the test ends it by setting the event and waiting for it: a thread cut off by TerminateThread
+// leaves the platform's per-thread state behind for the process's teardown to trip over.
+struct Watchdog {
+  DWORD loopThread;
+  HANDLE stop;
+};
+
+DWORD WINAPI QuitLater(void* parameter) {
+  const Watchdog& watchdog = *static_cast<Watchdog*>(parameter);
+  if (WaitForSingleObject(watchdog.stop, 20000) == WAIT_TIMEOUT) PostThreadMessageA(watchdog.loopThread, WM_QUIT, 7, 0);
   return 0;
 }
 
 TEST_F(FrameworkTest, TheMessageLoopEndsWithTheWindowAlsoWhenAModalLoopTookTheQuitMessage) {
   gClosedInModalLoop = form_.WindowHandle();
   ASSERT_TRUE(SetTimer(nullptr, 0, 1, CloseInsideAModalLoop));
-  HANDLE watchdog = CreateThread(nullptr, 0, QuitLater, reinterpret_cast<void*>(uintptr_t(GetCurrentThreadId())), 0, nullptr);
-  ASSERT_TRUE(watchdog);
+  Watchdog watchdog = {GetCurrentThreadId(), CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+  ASSERT_TRUE(watchdog.stop);
+  HANDLE thread = CreateThread(nullptr, 0, QuitLater, &watchdog, 0, nullptr);
+  ASSERT_TRUE(thread);
   EXPECT_EQ(RunMessageLoop(form_), 0) << "the loop waited until the watchdog's quit message";
   EXPECT_EQ(form_.WindowHandle(), nullptr);
-  TerminateThread(watchdog, 0);  // it only sleeps; its message must not reach a later test
-  CloseHandle(watchdog);
+  SetEvent(watchdog.stop);  // its message must not reach a later test
+  EXPECT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0) << "the watchdog thread ended";
+  CloseHandle(thread);
+  CloseHandle(watchdog.stop);
 }
 
 }  // namespace
