@@ -8,16 +8,15 @@ cd "$(dirname "$0")/.."
 runs=${1:-7}
 bash scripts/setup.sh
 bash scripts/build.sh >/dev/null
-cmake --build build/win32 --target bench_ui bench_extract >/dev/null
+cmake --build --preset win32 --target bench_ui bench_extract >/dev/null
 source scripts/wine-env.sh
-source scripts/xvfb.sh
-zartiv_start_xvfb  # a private display for the program's own figures
-zartiv_prepare_prefix
-zartiv_hold_desktop build/win32/tests/wine_desktop_keeper.exe
+# A private display and the tools' prefix of this checkout at 96 DPI, for the program's own figures.
+trap zartiv_end_private_wine EXIT
+zartiv_private_wine --prefix "$PWD/build/tools-wine32" --dpi 96 --keeper build/win32/tests/wine_desktop_keeper.exe
 
 source_dll=/usr/lib/i386-linux-gnu/wine/i386-windows/shell32.dll
 work=$(mktemp -d)
-trap 'rm -rf "$work"; wineserver -k 2>/dev/null || true; zartiv_stop_xvfb' EXIT
+trap 'rm -rf "$work"; zartiv_end_private_wine' EXIT
 best() { sort -n | head -n 1; }
 ms_of() { local start end; start=$(date +%s%N); "$@" >/dev/null 2>&1; end=$(date +%s%N); echo "scale=1; ($end - $start) / 1000000" | bc; }
 

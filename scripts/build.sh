@@ -7,5 +7,5 @@ cd "$(dirname "$0")/.."
 jobs=$(nproc)
 for preset in native win32; do
   cmake --preset "$preset" >/dev/null
-  cmake --build "build/$preset" -j"$jobs"
+  cmake --build --preset "$preset" -j"$jobs"
 done

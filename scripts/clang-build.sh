@@ -7,4 +7,4 @@ cd "$(dirname "$0")/.."
 cmake --preset win32-clang >/dev/null
 # GNU ld notes that clang and GCC (which built the C++ library) give some type names' sections other sizes;
 # the linker keeps one of them, as it should. Only that note is left out of the output.
-cmake --build build/win32-clang -j"$(nproc)" 2> >(grep -v "duplicate section .* has different size$" >&2)
+cmake --build --preset win32-clang -j"$(nproc)" 2> >(grep -v "duplicate section .* has different size$" >&2)

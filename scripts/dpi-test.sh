@@ -8,20 +8,10 @@ set -euo pipefail
 dpi=$1 keeper=$2 program=$3
 shift 3
 scripts=$(cd "$(dirname "$0")" && pwd)
-export ZARTIV_WINEPREFIX="$(dirname "$program")/wine32-dpi"
 source "$scripts/wine-env.sh"
-source "$scripts/xvfb.sh"
-cleanup() {
-  # Only what this run started: its prefix's processes and its own Xvfb.
-  wineserver -k 2>/dev/null || true
-  wineserver -w 2>/dev/null || true
-  zartiv_stop_xvfb
-}
-trap cleanup EXIT
-zartiv_start_xvfb
-zartiv_prepare_prefix
-zartiv_set_dpi "$dpi"
+# Only what this run started: its prefix's processes and its own Xvfb.
+trap zartiv_end_private_wine EXIT
 # The program deploys the skin engine beside itself only when none is there: never one of an earlier build.
 rm -f "$(dirname "$program")/ZartivSkin.dll"
-zartiv_hold_desktop "$keeper"
+zartiv_private_wine --prefix "$(dirname "$program")/wine32-dpi" --dpi "$dpi" --keeper "$keeper"
 ZARTIV_DPI=$dpi wine "$program" "$@"

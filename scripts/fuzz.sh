@@ -10,7 +10,7 @@ targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
   mapfile -t targets < <(grep -ho 'zartiv_fuzz_target([a-z_0-9]*' tests/fuzz/CMakeLists.txt | sed 's/.*(//')
 fi
-cmake --build build/fuzz -j"$(nproc)" --target $(printf 'fuzz_%s ' "${targets[@]}") >/dev/null
+cmake --build --preset fuzz -j"$(nproc)" --target $(printf 'fuzz_%s ' "${targets[@]}") >/dev/null
 for t in "${targets[@]}"; do
   corpus=build/fuzz-corpus/$t; crashes=build/fuzz-crashes/$t/
   mkdir -p "$corpus" "$crashes"

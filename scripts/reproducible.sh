@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cmake --preset win32-again >/dev/null
-cmake --build build/win32-again -j"$(nproc)" --target ZartivSkin ZartivICO >/dev/null
+cmake --build --preset win32-again -j"$(nproc)" --target ZartivSkin ZartivICO >/dev/null
 status=0
 for image in skin-engine/ZartivSkin.dll app/ZartivICO.exe; do
   if cmp -s "build/win32/$image" "build/win32-again/$image"; then

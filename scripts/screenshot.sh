@@ -9,22 +9,18 @@ output=docs/window.png
 bash scripts/setup.sh
 build=build/win32  # the Win32 tree (preset win32)
 cmake --preset win32 >/dev/null
-cmake --build "$build" -j2 --target ZartivICO >/dev/null
+cmake --build --preset win32 -j2 --target ZartivICO >/dev/null
 
-export ZARTIV_WINEPREFIX="${ZARTIV_WINEPREFIX:-$PWD/build/screenshot-prefix}"
 source scripts/wine-env.sh
-source scripts/xvfb.sh
 
 work=$(mktemp -d "$PWD/build/screenshot.XXXXXX")
 cleanup() {
-  wineserver -k 2>/dev/null || true  # this script's prefix only
-  zartiv_stop_xvfb
+  zartiv_end_private_wine
   rm -rf "$work"
 }
 trap cleanup EXIT
-zartiv_start_xvfb
-zartiv_prepare_prefix
-zartiv_set_dpi "$dpi"
+# The tools' prefix of this checkout, whose DPI this script changes: never the tests' prefix or run.sh's.
+zartiv_private_wine --prefix "$PWD/build/tools-wine32" --dpi "$dpi"
 
 # A copy in a folder of its own: nothing the program writes lands in the build tree.
 cp "$build/app/ZartivICO.exe" "$work/"

@@ -1,26 +1,23 @@
 #!/usr/bin/env bash
 # Renders every skin on a sample window under Wine and tiles them into one picture for the README.
 #   scripts/skin_preview.sh [OUTPUT.png]        (default docs/skins.png)
-# Builds in build/win32 (preset win32); uses the Wine prefix of scripts/wine-env.sh.
+# Builds with the preset win32; runs in the tools' Wine prefix of this checkout (build/tools-wine32), at 96 DPI.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 output=${1:-docs/skins.png}
 build=build/win32
 [ -f "$build/CMakeCache.txt" ] || cmake --preset win32 >/dev/null
-cmake --build "$build" -j2 --target skin_preview ZartivSkin zartiv_skins >/dev/null
+cmake --build --preset win32 -j2 --target skin_preview ZartivSkin zartiv_skins >/dev/null
 
 shots=$(mktemp -d)
 source scripts/wine-env.sh
-source scripts/xvfb.sh
 cleanup() {
   # Only what this script started: its prefix's Wine processes and its own Xvfb.
-  wineserver -k 2>/dev/null || true
-  zartiv_stop_xvfb
+  zartiv_end_private_wine
   rm -rf "$shots"
 }
 trap cleanup EXIT
-zartiv_start_xvfb
-zartiv_prepare_prefix
+zartiv_private_wine --prefix "$PWD/build/tools-wine32" --dpi 96
 
 wine "$build/skin-engine/skin_preview.exe" "$(winepath -w "$build/skin-engine/ZartivSkin.dll")" \
   "$(winepath -w "$build/skin-engine/skins")" "$(winepath -w "$shots")"

@@ -10,25 +10,26 @@ bash scripts/build.sh
 # The byte-format code, its tests and the replay of the fuzzing corpora once more, under AddressSanitizer and
 # UndefinedBehaviorSanitizer (clang).
 cmake --preset sanitize >/dev/null
-cmake --build build/sanitize -j"$(nproc)"
+cmake --build --preset sanitize -j"$(nproc)"
 status=0
 bash scripts/reproducible.sh || status=1
+# The program and its skin library once more with a second compiler (clang), warnings as errors: a build only.
+bash scripts/clang-build.sh || status=1
 
 source scripts/wine-env.sh
-source scripts/xvfb.sh
-cleanup() {
-  # Only what this run started: its prefix's wine processes and its own Xvfb.
-  wineserver -k 2>/dev/null || true
-  zartiv_stop_xvfb
-}
-trap cleanup EXIT
-zartiv_start_xvfb
-zartiv_prepare_prefix
-zartiv_hold_desktop build/win32/tests/wine_desktop_keeper.exe
+trap zartiv_end_private_wine EXIT
+keeper=build/win32/tests/wine_desktop_keeper.exe
+ctest --preset native || status=1
+ctest --preset sanitize || status=1
 
-ctest --test-dir build/native --output-on-failure -j"$(nproc)" || status=1
-ctest --test-dir build/sanitize --output-on-failure -j"$(nproc)" || status=1
-# Under Wine a test process now and then dies in the platform's own teardown after its test passed;
-# a failed test gets one more run, and the log keeps both.
-ctest --test-dir build/win32 --output-on-failure -j2 --repeat until-pass:2 || status=1
+# The Win32 tests in the tests' own 32-bit prefix (Windows 7), in a private Xvfb; then the end-to-end tests of
+# the real program once more in the 64-bit prefix (Windows 10). Each prefix is made once and reused; only this
+# run's processes of it are ended, never those of the prefix scripts/run.sh uses.
+zartiv_private_wine --arch win32 --keeper "$keeper"
+ctest --preset win32 -LE win64 || status=1
+zartiv_end_private_wine
+start=$(date +%s)
+zartiv_private_wine --arch win64 --keeper "$keeper"
+ctest --preset win32 -L win64 || status=1
+echo "the 64-bit prefix took $(($(date +%s) - start)) s"
 exit $status

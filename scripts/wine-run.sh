@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
-# Runs a cross-built program under Wine with the project's prefix and locale (CTest's emulator).
+# Runs a cross-built program under Wine in the tests' prefix and locale (CTest's emulator): the 32-bit prefix,
+# or the 64-bit one for a test whose environment says ZARTIV_WINE_ARCH=win64 (see scripts/wine-env.sh).
 source "$(dirname "$0")/wine-env.sh"
+arch=${ZARTIV_WINE_ARCH:-win32}
+zartiv_use_prefix "$(zartiv_test_prefix "$arch")" "$arch"
 exec wine "$@"

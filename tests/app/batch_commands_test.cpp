@@ -4,28 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "app_test_support.h"
+#include "expected_box_texts.h"
 #include "win_test_support.h"
 
 namespace {
 
 using FileBytes = std::vector<uint8_t>;
-
-// The boxes' texts as the user reads them, in GBK.
-const std::string kInfoCaption = "\xD0\xC5\xCF\xA2\xA3\xBA";  // 信息：
-const std::string kExtracted = "\xCC\xE1\xC8\xA1\xB3\xC9\xB9\xA6";  // 提取成功
-// 提取失败：未找到可提取的图标
-const std::string kNothingFound =
-    "\xCC\xE1\xC8\xA1\xCA\xA7\xB0\xDC\xA3\xBA\xCE\xB4\xD5\xD2\xB5\xBD\xBF\xC9\xCC\xE1\xC8\xA1\xB5\xC4\xCD\xBC\xB1\xEA";
-// 提取失败：无法写入图标文件
-const std::string kCannotWrite =
-    "\xCC\xE1\xC8\xA1\xCA\xA7\xB0\xDC\xA3\xBA\xCE\xDE\xB7\xA8\xD0\xB4\xC8\xEB\xCD\xBC\xB1\xEA\xCE\xC4\xBC\xFE";
-// 提取失败：部分图标无法读取
-const std::string kSomeUnreadable =
-    "\xCC\xE1\xC8\xA1\xCA\xA7\xB0\xDC\xA3\xBA\xB2\xBF\xB7\xD6\xCD\xBC\xB1\xEA\xCE\xDE\xB7\xA8\xB6\xC1\xC8\xA1";
-const std::string kDeleted = "\xC9\xBE\xB3\xFD\xB3\xC9\xB9\xA6";  // 删除成功
-// 删除失败：部分图标文件无法删除
-const std::string kSomeStayed =
-    "\xC9\xBE\xB3\xFD\xCA\xA7\xB0\xDC\xA3\xBA\xB2\xBF\xB7\xD6\xCD\xBC\xB1\xEA\xCE\xC4\xBC\xFE\xCE\xDE\xB7\xA8\xC9\xBE\xB3\xFD";
 
 class BatchCommandsTest : public MainWindowTest {
  protected:
@@ -55,7 +39,7 @@ class BatchCommandsTest : public MainWindowTest {
     const SeamRecorder::Box box = seams_.boxes.back();
     seams_.boxes.clear();
     EXPECT_EQ(box.owner, nullptr);
-    EXPECT_EQ(box.caption, kInfoCaption);
+    EXPECT_EQ(box.caption, kInfoBoxCaption);
     EXPECT_EQ(box.style, static_cast<UINT>(MB_OK | MB_TASKMODAL));
     return box.text;
   }
@@ -81,7 +65,7 @@ TEST_F(BatchCommandsTest, ThreeGroupsWriteThreeFilesAndSucceed) {
   ExtractFromSourceBox();
   EXPECT_EQ(Written(), (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(ReadWholeFile(Icon(1)), ReadWholeFile(TestData("expected_groups_1.ico")));
-  EXPECT_EQ(OnlyBox(), kExtracted);
+  EXPECT_EQ(OnlyBox(), kExtractSucceeded);
 }
 
 TEST_F(BatchCommandsTest, SourcesWithoutIconsWriteNothingAndSayNoIconWasFound) {
@@ -106,7 +90,7 @@ TEST_F(BatchCommandsTest, SourcesWithoutIconsWriteNothingAndSayNoIconWasFound) {
     MainWindow().WriteText(kSourceBoxId, source.c_str());
     ExtractFromSourceBox();
     EXPECT_TRUE(Written().empty());
-    EXPECT_EQ(OnlyBox(), kNothingFound);
+    EXPECT_EQ(OnlyBox(), kExtractFoundNothing);
   }
 }
 
@@ -117,7 +101,7 @@ TEST_F(BatchCommandsTest, UnwritableOutputIsReportedNotCalledSuccess) {
   SetFileAttributesA(Icon(1).c_str(), FILE_ATTRIBUTE_READONLY);
   CreateDirectoryA(Icon(2).c_str(), nullptr);
   ExtractFromSourceBox();
-  EXPECT_EQ(OnlyBox(), kCannotWrite);
+  EXPECT_EQ(OnlyBox(), kExtractWriteFailed);
   EXPECT_EQ(ReadWholeFile(Icon(1)), (std::vector<uint8_t>{'o', 'l', 'd'}));
   EXPECT_TRUE(GetFileAttributesA(Icon(2).c_str()) & FILE_ATTRIBUTE_DIRECTORY);
   EXPECT_TRUE(FileExists(Icon(3)));
@@ -127,12 +111,12 @@ TEST_F(BatchCommandsTest, UnwritableOutputIsReportedNotCalledSuccess) {
 TEST_F(BatchCommandsTest, EachClickReadsTheTextOfThatMoment) {
   MainWindow().WriteText(kSourceBoxId, TestData("groups.dll").c_str());
   ExtractFromSourceBox();
-  EXPECT_EQ(OnlyBox(), kExtracted);
+  EXPECT_EQ(OnlyBox(), kExtractSucceeded);
   MainWindow().WriteText(kSourceBoxId, TestData("missing_icon.dll").c_str());
   ExtractFromSourceBox();
   // Group 1 of the second source is written; its group 2 names a missing image, and it has no group 3: the
   // first source's 2.ico and 3.ico go, and the box says that not everything could be read.
-  EXPECT_EQ(OnlyBox(), kSomeUnreadable);
+  EXPECT_EQ(OnlyBox(), kExtractSomeUnreadable);
   EXPECT_EQ(ReadWholeFile(Icon(1)), ReadWholeFile(TestData("expected_missing_1.ico")));
   EXPECT_EQ(Written(), (std::vector<int>{1}));
 }
@@ -143,14 +127,14 @@ TEST_F(BatchCommandsTest, AClickThatWritesLeavesNoFileOfAnEarlierSourceBesideIts
   WriteWholeFile(Icon(100), {'x'});
   MainWindow().WriteText(kSourceBoxId, TestData("groups.dll").c_str());
   ExtractFromSourceBox();
-  ASSERT_EQ(OnlyBox(), kExtracted);
+  ASSERT_EQ(OnlyBox(), kExtractSucceeded);
   EXPECT_EQ(Written(), (std::vector<int>{1, 2, 3}));
   // Names beside them that are no numbered icon of 1 to 100 are never touched.
   const char* others[] = {"0.ico", "101.ico", "01.ico", "2.ico.bak", "readme.txt"};
   for (const char* name : others) WriteWholeFile(dir_ / name, {'o'});
   MainWindow().WriteText(kSourceBoxId, TestData("expected_groups_3.ico").c_str());
   ExtractFromSourceBox();
-  EXPECT_EQ(OnlyBox(), kExtracted);
+  EXPECT_EQ(OnlyBox(), kExtractSucceeded);
   EXPECT_EQ(Written(), (std::vector<int>{1}));
   EXPECT_EQ(ReadWholeFile(Icon(1)), ReadWholeFile(TestData("expected_groups_3.ico")));
   for (const char* name : others) EXPECT_EQ(ReadWholeFile(dir_ / name), (FileBytes{'o'})) << name;
@@ -164,7 +148,7 @@ TEST_F(BatchCommandsTest, AFailedWriteKeepsItsFileAndAFileThatCannotGoStays) {
   SetFileAttributesA(Icon(5).c_str(), FILE_ATTRIBUTE_READONLY);
   MainWindow().WriteText(kSourceBoxId, TestData("groups.dll").c_str());
   ExtractFromSourceBox();
-  EXPECT_EQ(OnlyBox(), kCannotWrite);
+  EXPECT_EQ(OnlyBox(), kExtractWriteFailed);
   EXPECT_TRUE(GetFileAttributesA(Icon(2).c_str()) & FILE_ATTRIBUTE_DIRECTORY);
   EXPECT_EQ(Written(), (std::vector<int>{1, 2, 3, 5}));
   EXPECT_EQ(ReadWholeFile(Icon(5)), (FileBytes{'5'}));
@@ -174,16 +158,16 @@ TEST_F(BatchCommandsTest, AFailedWriteKeepsItsFileAndAFileThatCannotGoStays) {
 TEST_F(BatchCommandsTest, AClickThatWritesNothingTouchesNoFile) {
   MainWindow().WriteText(kSourceBoxId, TestData("groups.dll").c_str());
   ExtractFromSourceBox();
-  ASSERT_EQ(OnlyBox(), kExtracted);
+  ASSERT_EQ(OnlyBox(), kExtractSucceeded);
   ScratchDir other;
   const std::string held = other / "held.ico";
   WriteWholeFile(held, ReadWholeFile(TestData("expected_groups_1.ico")));
   HANDLE holder = CreateFileA(held.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
   ASSERT_NE(holder, INVALID_HANDLE_VALUE);
   const std::pair<std::string, std::string> sources[] = {
-      {TestData("no_icons.dll"), kNothingFound},
-      {other / "missing.ico", kNothingFound},
-      {held, kSomeUnreadable},
+      {TestData("no_icons.dll"), kExtractFoundNothing},
+      {other / "missing.ico", kExtractFoundNothing},
+      {held, kExtractSomeUnreadable},
   };
   for (const auto& [source, box] : sources) {
     SCOPED_TRACE(source);
@@ -213,13 +197,13 @@ TEST_F(BatchCommandsTest, ASourceThatIsThereButCannotBeOpenedIsUnreadableNotIcon
     MainWindow().WriteText(kSourceBoxId, source.c_str());
     ExtractFromSourceBox();
     CloseHandle(holder);
-    EXPECT_EQ(OnlyBox(), kSomeUnreadable);
+    EXPECT_EQ(OnlyBox(), kExtractSomeUnreadable);
     EXPECT_TRUE(Written().empty());
     // Released, it reads.
     ExtractFromSourceBox();
-    EXPECT_EQ(OnlyBox(), kExtracted);
+    EXPECT_EQ(OnlyBox(), kExtractSucceeded);
     DeleteFromRunDirectory();
-    EXPECT_EQ(OnlyBox(), kDeleted);
+    EXPECT_EQ(OnlyBox(), kDeleteSucceeded);
   }
 }
 
@@ -232,7 +216,7 @@ TEST_F(BatchCommandsTest, IconFilesThatAreNoneHoldNoIconAndEmptyImagesAreUnreada
   // One entry of 0 bytes at offset 22: the header holds, the image does not.
   const FileBytes emptyImage = {0, 0, 1, 0, 1, 0, 16, 16, 0, 0, 1, 0, 4, 0, 0, 0, 0, 0, 22, 0, 0, 0};
   const std::pair<FileBytes, std::string> files[] = {
-      {png, kNothingFound}, {cursor, kNothingFound}, {emptyImage, kSomeUnreadable}};
+      {png, kExtractFoundNothing}, {cursor, kExtractFoundNothing}, {emptyImage, kExtractSomeUnreadable}};
   for (const auto& [bytes, box] : files) {
     const std::string source = other / "favicon.ico";
     ASSERT_TRUE(WriteWholeFile(source, bytes));
@@ -244,7 +228,7 @@ TEST_F(BatchCommandsTest, IconFilesThatAreNoneHoldNoIconAndEmptyImagesAreUnreada
   // A module whose first group's only image is empty and whose second is cut short: its third is written.
   MainWindow().WriteText(kSourceBoxId, TestData("short_image.dll").c_str());
   ExtractFromSourceBox();
-  EXPECT_EQ(OnlyBox(), kSomeUnreadable);
+  EXPECT_EQ(OnlyBox(), kExtractSomeUnreadable);
   EXPECT_EQ(Written(), (std::vector<int>{3}));
 }
 
@@ -253,11 +237,11 @@ TEST_F(BatchCommandsTest, AProgramFolderInTheVerbatimFormTakesTheIcons) {
   FixRunDirectoryFrom(L"\\\\?\\" + Wide(dir_ / "ZartivICO.exe"));
   MainWindow().WriteText(kSourceBoxId, TestData("groups.dll").c_str());
   ExtractFromSourceBox();
-  EXPECT_EQ(OnlyBox(), kExtracted);
+  EXPECT_EQ(OnlyBox(), kExtractSucceeded);
   EXPECT_EQ(Written(), (std::vector<int>{1, 2, 3}));
   EXPECT_EQ(ReadWholeFile(Icon(2)), ReadWholeFile(TestData("expected_groups_2.ico")));
   DeleteFromRunDirectory();
-  EXPECT_EQ(OnlyBox(), kDeleted);
+  EXPECT_EQ(OnlyBox(), kDeleteSucceeded);
   EXPECT_TRUE(Written().empty());
 }
 
@@ -266,7 +250,7 @@ TEST_F(BatchCommandsTest, AFailedWriteIsToldBeforeAnUnreadableIcon) {
   CreateDirectoryA(Icon(1).c_str(), nullptr);
   MainWindow().WriteText(kSourceBoxId, TestData("missing_icon.dll").c_str());
   ExtractFromSourceBox();
-  EXPECT_EQ(OnlyBox(), kCannotWrite);
+  EXPECT_EQ(OnlyBox(), kExtractWriteFailed);
   RemoveDirectoryA(Icon(1).c_str());
   // An icon file that cannot be read at all is unreadable too, not "nothing found".
   ScratchDir other;
@@ -274,7 +258,7 @@ TEST_F(BatchCommandsTest, AFailedWriteIsToldBeforeAnUnreadableIcon) {
   WriteWholeFile(broken, {0, 0, 1, 0, 1, 0});  // one directory entry, cut off
   MainWindow().WriteText(kSourceBoxId, broken.c_str());
   ExtractFromSourceBox();
-  EXPECT_EQ(OnlyBox(), kSomeUnreadable);
+  EXPECT_EQ(OnlyBox(), kExtractSomeUnreadable);
   EXPECT_TRUE(Written().empty());
 }
 
@@ -283,12 +267,12 @@ TEST_F(BatchCommandsTest, DeleteTouchesOnlyOneToHundred) {
     WriteWholeFile(dir_ / name, {'x'});
   }
   DeleteFromRunDirectory();
-  EXPECT_EQ(OnlyBox(), kDeleted);
+  EXPECT_EQ(OnlyBox(), kDeleteSucceeded);
   EXPECT_TRUE(Written().empty());
   for (const char* name : {"0.ico", "01.ico", "101.ico", "1.ico.bak"}) EXPECT_TRUE(FileExists(dir_ / name)) << name;
 
   DeleteFromRunDirectory();
-  EXPECT_EQ(OnlyBox(), kDeleted) << "nothing there is no failure";
+  EXPECT_EQ(OnlyBox(), kDeleteSucceeded) << "nothing there is no failure";
 }
 
 TEST_F(BatchCommandsTest, DeleteReportsAFileThatStays) {
@@ -296,7 +280,7 @@ TEST_F(BatchCommandsTest, DeleteReportsAFileThatStays) {
   WriteWholeFile(Icon(8), {'x'});
   SetFileAttributesA(Icon(7).c_str(), FILE_ATTRIBUTE_READONLY);
   DeleteFromRunDirectory();
-  EXPECT_EQ(OnlyBox(), kSomeStayed);
+  EXPECT_EQ(OnlyBox(), kDeleteSomeStayed);
   EXPECT_EQ(Written(), (std::vector<int>{7}));
 }
 
@@ -316,7 +300,7 @@ TEST_F(BatchCommandsTest, DeleteReportsAFileThatIsOnlyMarkedForDeletion) {
   if (stayed) FindClose(listed);
   CloseHandle(held);
   EXPECT_TRUE(stayed) << "the platform removed the name at once; the case is not shown here";
-  EXPECT_EQ(OnlyBox(), stayed ? kSomeStayed : kDeleted);
+  EXPECT_EQ(OnlyBox(), stayed ? kDeleteSomeStayed : kDeleteSucceeded);
   EXPECT_FALSE(FileExists(Icon(5)));
   EXPECT_FALSE(FileExists(Icon(4))) << "gone once it was closed";
 }
@@ -326,10 +310,10 @@ TEST_F(BatchCommandsTest, ButtonsRunTheCommands) {
   SendMessageA(button1, BM_CLICK, 0, 0);
   EXPECT_TRUE(seams_.boxes.empty()) << "提取 is disabled before the first drop";
   SendMessageA(GetDlgItem(window_, kDeleteButtonId), BM_CLICK, 0, 0);
-  EXPECT_EQ(OnlyBox(), kDeleted) << "删除 works before any drop";
+  EXPECT_EQ(OnlyBox(), kDeleteSucceeded) << "删除 works before any drop";
   MainWindow().WriteText(kSourceBoxId, TestData("groups.dll").c_str());
   SendMessageA(button1, BM_CLICK, 0, 0);
-  EXPECT_EQ(OnlyBox(), kExtracted);
+  EXPECT_EQ(OnlyBox(), kExtractSucceeded);
 }
 
 }  // namespace

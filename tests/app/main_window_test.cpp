@@ -34,10 +34,10 @@ TEST_F(MainWindowTest, WindowIsCentredWithAFixedDialogFrame) {
   EXPECT_EQ(ClassOf(window_), kMainWindowClass);
   RECT outer;
   GetWindowRect(window_, &outer);
-  EXPECT_EQ(outer.right - outer.left, 353);
-  EXPECT_EQ(outer.bottom - outer.top, 187);
-  EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - 353) / 2);
-  EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - 187) / 2);
+  EXPECT_EQ(outer.right - outer.left, kExpectedWindowWidth);
+  EXPECT_EQ(outer.bottom - outer.top, kExpectedWindowHeight);
+  EXPECT_EQ(outer.left, (GetSystemMetrics(SM_CXSCREEN) - kExpectedWindowWidth) / 2);
+  EXPECT_EQ(outer.top, (GetSystemMetrics(SM_CYSCREEN) - kExpectedWindowHeight) / 2);
   const LONG style = GetWindowLongA(window_, GWL_STYLE);
   EXPECT_EQ(style & WS_CAPTION, WS_CAPTION);
   EXPECT_TRUE(style & WS_SYSMENU);
@@ -46,7 +46,7 @@ TEST_F(MainWindowTest, WindowIsCentredWithAFixedDialogFrame) {
   EXPECT_TRUE(IsWindowVisible(window_));
 }
 
-TEST_F(MainWindowTest, ControlsStandWhereTheDescriptionPutsThem) {
+TEST_F(MainWindowTest, ControlsStandWhereTheLayoutPutsThem) {
   for (const ExpectedControl& c : ExpectedControls()) {
     SCOPED_TRACE(c.id);
     HWND control = GetDlgItem(window_, c.id);
@@ -460,22 +460,33 @@ void CALLBACK CloseInsideAModalLoop(HWND, UINT, UINT_PTR timer, DWORD) {
   while (GetMessageA(&message, nullptr, 0, 0) > 0) DispatchMessageA(&message);
 }
 
-// Ends the loop under test should it wait for ever, so that the test fails instead of hanging.
-DWORD WINAPI QuitLater(void* thread) {
-  Sleep(20000);
-  PostThreadMessageA(static_cast<DWORD>(reinterpret_cast<uintptr_t>(thread)), WM_QUIT, 7, 0);
+// Ends the loop under test should it wait for ever, so that the test fails instead of hanging. It waits on an
+// event, so the test ends it by setting the event and waiting for it: a thread cut off by TerminateThread
+// leaves the platform's per-thread state behind for the process's teardown to trip over.
+struct Watchdog {
+  DWORD loopThread;
+  HANDLE stop;
+};
+
+DWORD WINAPI QuitLater(void* parameter) {
+  const Watchdog& watchdog = *static_cast<Watchdog*>(parameter);
+  if (WaitForSingleObject(watchdog.stop, 20000) == WAIT_TIMEOUT) PostThreadMessageA(watchdog.loopThread, WM_QUIT, 7, 0);
   return 0;
 }
 
 TEST_F(FrameworkTest, TheMessageLoopEndsWithTheWindowAlsoWhenAModalLoopTookTheQuitMessage) {
   gClosedInModalLoop = form_.WindowHandle();
   ASSERT_TRUE(SetTimer(nullptr, 0, 1, CloseInsideAModalLoop));
-  HANDLE watchdog = CreateThread(nullptr, 0, QuitLater, reinterpret_cast<void*>(uintptr_t(GetCurrentThreadId())), 0, nullptr);
-  ASSERT_TRUE(watchdog);
+  Watchdog watchdog = {GetCurrentThreadId(), CreateEventA(nullptr, TRUE, FALSE, nullptr)};
+  ASSERT_TRUE(watchdog.stop);
+  HANDLE thread = CreateThread(nullptr, 0, QuitLater, &watchdog, 0, nullptr);
+  ASSERT_TRUE(thread);
   EXPECT_EQ(RunMessageLoop(form_), 0) << "the loop waited until the watchdog's quit message";
   EXPECT_EQ(form_.WindowHandle(), nullptr);
-  TerminateThread(watchdog, 0);  // it only sleeps; its message must not reach a later test
-  CloseHandle(watchdog);
+  SetEvent(watchdog.stop);  // its message must not reach a later test
+  EXPECT_EQ(WaitForSingleObject(thread, 5000), WAIT_OBJECT_0) << "the watchdog thread ended";
+  CloseHandle(thread);
+  CloseHandle(watchdog.stop);
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include "file_drag.h"
 
+#include <gtest/gtest.h>
 #include <ole2.h>
 #include <shlobj.h>
 
 #include <atomic>
 #include <cstring>
+#include <string>
 #include <thread>
 
 #include "polling.h"
@@ -214,27 +216,31 @@ HWND CreateSourceWindow(DragSession& session) {
 }
 
 // The user's hand: press over the source, wait for the drag loop, travel to the target, linger, let go.
-void MoveTheMouse(DragSession& session, HWND sourceWindow) {
-  MoveMouseTo(kSourceCentre);
-  WaitUntil([&] { return WindowFromPoint(kSourceCentre) == sourceWindow; }, 3000);
+// Returns what did not come about, or an empty text.
+std::string MoveTheMouse(DragSession& session, HWND sourceWindow) {
+  if (!MoveMouseTo(kSourceCentre)) return "the cursor over the drag source";
+  if (!WaitUntil([&] { return WindowFromPoint(kSourceCentre) == sourceWindow; }, 3000))
+    return "the drag source under the cursor";
   PressLeftButton(kSourceCentre);
   if (!WaitUntil([&] { return session.dragging.load(); }, 5000)) {
     ReleaseLeftButton(kSourceCentre);
-    return;
+    return "the drag loop (no QueryContinueDrag after the press on the source)";
   }
   const int steps = 8;
   for (int i = 1; i <= steps; ++i) {
-    MoveMouseTo(POINT{kSourceCentre.x + (session.target.x - kSourceCentre.x) * i / steps,
-                      kSourceCentre.y + (session.target.y - kSourceCentre.y) * i / steps});
-    Sleep(15);
+    const POINT step = {kSourceCentre.x + (session.target.x - kSourceCentre.x) * i / steps,
+                        kSourceCentre.y + (session.target.y - kSourceCentre.y) * i / steps};
+    if (!MoveMouseTo(step)) return "the cursor on its way to the target";
   }
   // The drag loop has seen the cursor over the target (and asked it) before the button goes up.
-  WaitUntil([&] { return session.feedbackAtTarget >= 2; }, 3000);
+  if (!WaitUntil([&] { return session.feedbackAtTarget >= 2; }, 3000))
+    return "the drag loop's feedback with the cursor over the target";
   // Should the release get lost, the drag loop would wait for it for ever: let go again until it ends.
   for (int attempt = 0; attempt < 5 && !session.finished; ++attempt) {
     ReleaseLeftButton(session.target);
     WaitUntil([&] { return session.finished.load(); }, 2000);
   }
+  return session.finished ? "" : "the end of the drag loop after the button was let go";
 }
 
 }  // namespace
@@ -244,16 +250,21 @@ DragOutcome DragAndDrop(const DragPayload& payload, POINT target) {
   session.payload = payload;
   session.target = target;
   HWND sourceWindow = CreateSourceWindow(session);
-  WaitUntil([&] { return IsWindowVisible(sourceWindow) != FALSE; }, 2000);
-
-  std::atomic<bool> handDone{false};
-  std::thread hand([&] {
-    MoveTheMouse(session, sourceWindow);
-    handDone = true;
-  });
-  // The drag runs inside this wait: the button press reaches the source window through the message pump.
-  WaitUntil([&] { return handDone.load(); }, 60000);
-  hand.join();
-  DestroyWindow(sourceWindow);
+  std::string missing;
+  if (!sourceWindow || !WaitUntil([&] { return IsWindowVisible(sourceWindow) != FALSE; }, 2000)) {
+    missing = "the drag source window shown";
+  } else {
+    std::atomic<bool> handDone{false};
+    std::thread hand([&] {
+      missing = MoveTheMouse(session, sourceWindow);
+      handDone = true;
+    });
+    // The drag runs inside this wait: the button press reaches the source window through the message pump.
+    // The hand gives up on each of its steps well within this time.
+    WaitUntil([&] { return handDone.load(); }, 120000);
+    hand.join();
+  }
+  if (sourceWindow) DestroyWindow(sourceWindow);
+  if (!missing.empty()) ADD_FAILURE() << "drag and drop: waited in vain for " << missing;
   return session.outcome;
 }

@@ -52,15 +52,14 @@ RECT PlaceInClient(HWND control, HWND parent) {
 TEST_F(MainWindowTest, OpensCentredOnTheScreenWithItsCaptionAndFixedFrame) {
   EXPECT_EQ(ClassOf(window_), kMainWindowClass);
   const std::string caption = WindowText(window_);
-  EXPECT_EQ(caption, kMainWindowCaption);
-  EXPECT_EQ(caption.rfind("ZartivICO图标提取器 ", 0), 0u) << "caption bytes are not the GBK text";
+  EXPECT_EQ(caption, "ZartivICO图标提取器 zartivico@zartivico.example") << "caption bytes are not the GBK text";
 
   RECT r = {};
   GetWindowRect(window_, &r);
-  EXPECT_EQ(r.right - r.left, 353);
-  EXPECT_EQ(r.bottom - r.top, 187);
-  EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - 353) / 2);
-  EXPECT_EQ(r.top, (GetSystemMetrics(SM_CYSCREEN) - 187) / 2);
+  EXPECT_EQ(r.right - r.left, kExpectedWindowWidth);
+  EXPECT_EQ(r.bottom - r.top, kExpectedWindowHeight);
+  EXPECT_EQ(r.left, (GetSystemMetrics(SM_CXSCREEN) - kExpectedWindowWidth) / 2);
+  EXPECT_EQ(r.top, (GetSystemMetrics(SM_CYSCREEN) - kExpectedWindowHeight) / 2);
 
   const LONG style = GetWindowLongA(window_, GWL_STYLE);
   EXPECT_TRUE(style & WS_SYSMENU);
@@ -82,7 +81,7 @@ TEST_F(MainWindowTest, ShowsItsSevenControlsInStackingOrderWithTheirTextsPlacesA
     EXPECT_EQ(ClassOf(control), expected.className);
     const std::string text = WindowText(control);
     // The record keeps the first label's trailing CR LF; the platform window may hold it or not.
-    EXPECT_TRUE(text == expected.text || text + "\r\n" == expected.text) << text;
+    EXPECT_TRUE(text == expected.text() || text + "\r\n" == expected.text()) << text;
     const RECT place = PlaceInClient(control, window_);
     EXPECT_EQ(place.left, expected.place.left);
     EXPECT_EQ(place.top, expected.place.top);

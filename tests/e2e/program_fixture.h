@@ -14,7 +14,7 @@
 #include "running_program.h"
 #include "user_input.h"
 #include "win_test_support.h"
-#include "box_texts.h"
+#include "expected_box_texts.h"
 #include "window_names.h"
 
 

@@ -1,5 +1,7 @@
 #include "user_input.h"
 
+#include <gtest/gtest.h>
+
 #include <vector>
 
 #include "polling.h"
@@ -36,28 +38,34 @@ INPUT KeyInput(WORD virtualKey, bool up) {
 
 }  // namespace
 
-void MoveMouseTo(POINT screen) {
+bool MoveMouseTo(POINT screen) {
   // Under Wine the X server echoes each move back a little later; an echo of an earlier move can put the
-  // cursor back there. So the move is repeated until the cursor has stayed at the point for a moment.
+  // cursor back there. So the move is repeated until no echo has taken the cursor away for a moment.
   auto there = [&] { POINT p = CursorPos(); return p.x == screen.x && p.y == screen.y; };
   for (int attempt = 0; attempt < 20; ++attempt) {
     SendMouse(0, screen);
-    if (WaitUntil(there, 150)) {
-      Sleep(40);
-      if (there()) return;
-    }
+    if (WaitUntil(there, 150) && !WaitUntil([&] { return !there(); }, 40)) return true;
   }
+  const POINT seen = CursorPos();
+  ADD_FAILURE() << "the cursor did not stay at " << screen.x << "," << screen.y << " (it is at " << seen.x << ","
+                << seen.y << ")";
+  return false;
 }
 
 void PressLeftButton(POINT screen) { SendMouse(MOUSEEVENTF_LEFTDOWN, screen); }
 
 void ReleaseLeftButton(POINT screen) { SendMouse(MOUSEEVENTF_LEFTUP, screen); }
 
-void ClickAt(POINT screen) {
-  MoveMouseTo(screen);
+bool ClickAt(POINT screen) {
+  if (!MoveMouseTo(screen)) return false;
   PressLeftButton(screen);
-  Sleep(30);
+  // The release follows once the system holds the button as down, so the two never merge into nothing.
+  const bool down = WaitUntil([] { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) != 0; }, 3000);
+  if (!down) ADD_FAILURE() << "the left button did not go down at " << screen.x << "," << screen.y;
   ReleaseLeftButton(screen);
+  const bool up = WaitUntil([] { return (GetAsyncKeyState(VK_LBUTTON) & 0x8000) == 0; }, 3000);
+  if (!up) ADD_FAILURE() << "the left button did not come up at " << screen.x << "," << screen.y;
+  return down && up;
 }
 
 void PressKey(WORD virtualKey, std::initializer_list<WORD> modifiers) {
@@ -88,6 +96,6 @@ bool BringToFront(HWND window) {
   POINT client = ClientToScreenPoint(window, 0, 0);
   // Left part of the caption bar: clear of the system menu icon and of the close box.
   const POINT caption = {frame.left + 60, (frame.top + client.y) / 2};
-  ClickAt(caption);
+  if (!ClickAt(caption)) return false;
   return WaitUntil([&] { return GetForegroundWindow() == window; }, 3000);
 }

@@ -6,10 +6,11 @@
 #include <initializer_list>
 
 // Each action names its point: the button goes down or up there, wherever the cursor was last seen.
-void MoveMouseTo(POINT screen);
+// A move or click that does not come about fails the running test with a message saying so, and returns false.
+bool MoveMouseTo(POINT screen);
 void PressLeftButton(POINT screen);
 void ReleaseLeftButton(POINT screen);
-void ClickAt(POINT screen);
+bool ClickAt(POINT screen);
 
 // Presses the modifiers in order, taps the key, and lets go of the modifiers in reverse order.
 void PressKey(WORD virtualKey, std::initializer_list<WORD> modifiers = {});

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <optional>
 
-#include "box_texts.h"
+#include "expected_box_texts.h"
 #include "message_box.h"
 #include "polling.h"
 #include "read_only_mount.h"

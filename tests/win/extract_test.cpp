@@ -349,7 +349,8 @@ TEST(WriteIconFile, AnOutputThatCannotBeWrittenIsLeftAsItWas) {
       << "no temporary file is left behind";
 
   ExtractOutcome outcome = ExtractOneIcon(TestData("groups.dll").c_str(), 0, readOnly.c_str(), 1);
-  SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY);
+  ASSERT_EQ(outcome.write, ExtractWrite::Written) << "the file to be made read-only is written first";
+  ASSERT_TRUE(SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
   outcome = ExtractOneIcon(TestData("groups.dll").c_str(), 0, readOnly.c_str(), 1);
   EXPECT_EQ(outcome.groupCount, 3);
   EXPECT_EQ(outcome.write, ExtractWrite::WriteFailed);
@@ -388,9 +389,12 @@ WrestoolView LoadWrestoolView(const std::string& module) {
   return view;
 }
 
-void CompareEveryGroupWithWrestool(const std::string& module, size_t expectedGroups) {
+// The number of groups is wrestool's, from its listing of the same file: it differs between Wine versions.
+void CompareEveryGroupWithWrestool(const std::string& module) {
   const WrestoolView view = LoadWrestoolView(module);
-  ASSERT_EQ(view.groupNames.size(), expectedGroups);
+  ASSERT_GT(view.groupNames.size(), 100u) << "wrestool's listing of " << module << " holds too few groups";
+  ASSERT_EQ(view.groups.size(), view.groupNames.size()) << "a group file for every group listed";
+  const size_t expectedGroups = view.groupNames.size();
   ScratchDir out;
   const std::string source = TestData("real\\" + module);
   int pngImages = 0;
@@ -426,10 +430,10 @@ void CompareEveryGroupWithWrestool(const std::string& module, size_t expectedGro
   EXPECT_EQ(ExtractIconToFile(source.c_str(), 0, (out / "x.ico").c_str(), static_cast<int>(expectedGroups) + 1), 0);
 }
 
-TEST(RealModules, EveryImageOfWines32BitShell32MatchesWrestool) { CompareEveryGroupWithWrestool("shell32.dll", 184); }
+TEST(RealModules, EveryImageOfWines32BitShell32MatchesWrestool) { CompareEveryGroupWithWrestool("shell32.dll"); }
 
 TEST(RealModules, EveryImageOfWines64BitShell32MatchesWrestool) {
-  CompareEveryGroupWithWrestool("shell32_x64.dll", 184);
+  CompareEveryGroupWithWrestool("shell32_x64.dll");
 }
 
 }  // namespace
