@@ -374,7 +374,8 @@ LRESULT Form::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_HELP:
       return TRUE;
     case WM_DPICHANGED:
-      OnDpiChanged(wParam, *reinterpret_cast<const RECT*>(lParam));
+      // Any program on the desktop can post this message: one without its rectangle is ignored.
+      if (lParam) OnDpiChanged(wParam, *reinterpret_cast<const RECT*>(lParam));
       return 0;
     case WM_CLOSE:
       // No handler of this program refuses; the close always goes ahead.

@@ -113,6 +113,20 @@ TEST_F(MainWindowTest, ADpiChangeTakesTheSuggestedSizeAndRemakesLayoutAndFonts) 
       << "back at the system's DPI, the stock font again";
 }
 
+// Any program on the desktop can post the message, with or without the rectangle it should point to.
+TEST_F(MainWindowTest, ADpiChangeWithoutItsRectangleIsIgnored) {
+  const UINT start = MainWindow().Dpi();
+  RECT before;
+  GetWindowRect(window_, &before);
+  ASSERT_TRUE(PostMessageA(window_, WM_DPICHANGED, MAKEWPARAM(2 * start, 2 * start), 0));
+  PumpMessages();
+  EXPECT_TRUE(IsWindow(window_));
+  EXPECT_EQ(MainWindow().Dpi(), start);
+  RECT after;
+  GetWindowRect(window_, &after);
+  EXPECT_TRUE(EqualRect(&before, &after));
+}
+
 TEST_F(MainWindowTest, StackingFollowsTheListFirstOnTop) {
   std::vector<int> stacking;
   for (HWND child = GetWindow(window_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
