@@ -7,6 +7,7 @@
 constexpr int kCreated = 0;      // window: built, not yet shown
 constexpr int kCloseQuery = 1;   // window: asked to close
 constexpr int kDestroying = 2;   // window: off the screen, controls still there
+constexpr int kShown = 3;        // window: on the screen and drawn, before it takes input or the focus
 constexpr int kClicked = 0;      // button
 constexpr int kTextChanged = 0;  // edit box: its text was written
 constexpr int kFilesDropped = 0; // drop object: a file list was dropped

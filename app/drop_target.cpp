@@ -3,10 +3,42 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 
+#include "system_library_win.h"
 #include "window_names.h"
 
 namespace {
+
+// The functions of OLE this program calls, looked up in the system's ole32.dll when first needed.
+struct OleFunctions {
+  decltype(&OleInitialize) initialize;
+  decltype(&OleUninitialize) uninitialize;
+  decltype(&RegisterDragDrop) registerDragDrop;
+  decltype(&RevokeDragDrop) revokeDragDrop;
+  decltype(&ReleaseStgMedium) releaseStgMedium;
+  decltype(&CoCreateInstance) createInstance;
+
+  bool Complete() const {
+    return initialize && uninitialize && registerDragDrop && revokeDragDrop && releaseStgMedium && createInstance;
+  }
+};
+
+const OleFunctions& Ole() {
+  static const OleFunctions functions = [] {
+    const wchar_t* library = L"ole32.dll";
+    return OleFunctions{SystemFunctionAs<decltype(&OleInitialize)>(library, "OleInitialize"),
+                        SystemFunctionAs<decltype(&OleUninitialize)>(library, "OleUninitialize"),
+                        SystemFunctionAs<decltype(&RegisterDragDrop)>(library, "RegisterDragDrop"),
+                        SystemFunctionAs<decltype(&RevokeDragDrop)>(library, "RevokeDragDrop"),
+                        SystemFunctionAs<decltype(&ReleaseStgMedium)>(library, "ReleaseStgMedium"),
+                        SystemFunctionAs<decltype(&CoCreateInstance)>(library, "CoCreateInstance")};
+  }();
+  return functions;
+}
+
+bool gOleStarted = false;
+bool gOleTried = false;
 
 // A storage medium that is released when it goes out of scope.
 struct Medium {
@@ -14,7 +46,9 @@ struct Medium {
   Medium() = default;
   Medium(const Medium&) = delete;
   Medium& operator=(const Medium&) = delete;
-  ~Medium() { ReleaseStgMedium(&medium); }
+  ~Medium() {
+    if (Ole().releaseStgMedium) Ole().releaseStgMedium(&medium);
+  }
   bool IsGlobal() const { return medium.tymed == TYMED_HGLOBAL && medium.hGlobal; }
 };
 
@@ -39,6 +73,19 @@ struct LockedGlobal {
 FORMATETC HGlobalFormat(CLIPFORMAT format) { return {format, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}; }
 
 }  // namespace
+
+bool StartOle() {
+  if (gOleTried) return gOleStarted;
+  gOleTried = true;
+  const OleFunctions& ole = Ole();
+  gOleStarted = ole.Complete() && SUCCEEDED(ole.initialize(nullptr));
+  return gOleStarted;
+}
+
+void EndOle() {
+  if (!std::exchange(gOleStarted, false)) return;
+  Ole().uninitialize();
+}
 
 bool DropTarget::RegisterWindowClass(HINSTANCE instance) {
   WNDCLASSEXA windowClass = {};
@@ -81,14 +128,15 @@ void DropTarget::OnWindowGone() {
   window_ = nullptr;
   sink_.NoteDestroyed(identity_);
   // The window the program registered is the parent (MainWindow), which still exists at this point.
-  if (oleRegistered_) RevokeDragDrop(registered_);
+  if (oleRegistered_) Ole().revokeDragDrop(registered_);
   delete this;
 }
 
 bool DropTarget::RegisterWindow(HWND window) {
   if (registered_ || !window) return false;
   registered_ = window;
-  oleRegistered_ = RegisterDragDrop(window, this) == S_OK;
+  const OleFunctions& ole = Ole();
+  oleRegistered_ = ole.Complete() && ole.registerDragDrop(window, this) == S_OK;
   return oleRegistered_;
 }
 
@@ -115,9 +163,9 @@ HRESULT STDMETHODCALLTYPE DropTarget::DragEnter(IDataObject* data, DWORD keyStat
   if (!effect) return E_INVALIDARG;
   // Made at the first drag, not at start-up: it brings in the shell, which a start without a drag never needs.
   // Without it dragging works the same, only without an image.
-  if (!dragImage_ && !dragImageTried_) {
+  if (!dragImage_ && !dragImageTried_ && Ole().createInstance) {
     dragImageTried_ = true;
-    CoCreateInstance(CLSID_DragDropHelper, nullptr, CLSCTX_INPROC_SERVER, IID_IDropTargetHelper, dragImage_.PutVoid());
+    Ole().createInstance(CLSID_DragDropHelper, nullptr, CLSCTX_INPROC_SERVER, IID_IDropTargetHelper, dragImage_.PutVoid());
   }
   if (dragImage_) {
     POINT at = {point.x, point.y};
