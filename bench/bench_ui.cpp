@@ -72,7 +72,9 @@ StartTimes StartToWindow(const std::string& exe, const char* windowClass, bool w
       return GetGUIThreadInfo(process.dwThreadId, &info) && info.hwndFocus && IsChild(window, info.hwndFocus);
     }, 10000);
   }
-  if (window) PostMessageA(window, WM_CLOSE, 0, 0);
+  // Ended, not closed: closing opens the portal page, whose browser start would still be running in the next
+  // measurement.
+  TerminateProcess(process.hProcess, 0);
   WaitForSingleObject(process.hProcess, 10000);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
