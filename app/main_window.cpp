@@ -59,9 +59,9 @@ void PrepareMainWindow() {
   if (!gFileAtStart.empty()) ShowDroppedPath(gFileAtStart.c_str());
 }
 
-// After the window is on the screen, not before: starting OLE loads its library and what that brings in, which
-// took longer than all the rest of the start. The window registers before it takes input, so a user can never
-// reach it while it refuses a drop. Without OLE the window still works, only without drops.
+// After the window is on the screen, not before: starting OLE loads its library and what that brings in, and the
+// user need not wait for that to see the window. It registers before the window takes the focus or any input,
+// long before a hand can drag a file onto it. Without OLE the window still works, only without drops.
 void AcceptDrops() {
   Form& window = MainWindow();
   DropTarget* target = window.DropTargetOf(kFileDrop);
