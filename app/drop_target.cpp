@@ -38,7 +38,6 @@ const OleFunctions& Ole() {
 }
 
 bool gOleStarted = false;
-bool gOleTried = false;
 
 // A storage medium that is released when it goes out of scope.
 struct Medium {
@@ -75,10 +74,7 @@ FORMATETC HGlobalFormat(CLIPFORMAT format) { return {format, nullptr, DVASPECT_C
 }  // namespace
 
 bool StartOle() {
-  if (gOleTried) return gOleStarted;
-  gOleTried = true;
-  const OleFunctions& ole = Ole();
-  gOleStarted = ole.Complete() && SUCCEEDED(ole.initialize(nullptr));
+  if (!gOleStarted) gOleStarted = Ole().Complete() && SUCCEEDED(Ole().initialize(nullptr));
   return gOleStarted;
 }
 

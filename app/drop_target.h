@@ -11,7 +11,8 @@
 #include "control_events.h"
 
 // OLE on this thread, with its library loaded from the system folder at the first call, not at start-up:
-// loading it and all it brings would hold back the window. True once OLE is ready; later calls answer the same.
+// loading it and all it brings would hold back the window. True once OLE is ready; calls until EndOle change
+// nothing.
 bool StartOle();
 // Ends what StartOle started, if anything.
 void EndOle();

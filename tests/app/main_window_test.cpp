@@ -170,8 +170,8 @@ TEST_F(MainWindowTest, EveryShownTextIsGbk) {
             GetStockObject(DEFAULT_GUI_FONT));
 }
 
-TEST_F(MainWindowTest, DropRegisteredBeforeTheWindowIsShown) {
-  // Created ran inside Build: the window is taken as a drop target already.
+TEST_F(MainWindowTest, DropRegisteredByTheTimeBuildReturns) {
+  // Shown ran inside Build, after the show and before the focus: the window is taken as a drop target already.
   DropTarget* target = MainWindow().DropTargetOf(kFileDrop);
   ASSERT_TRUE(target);
   EXPECT_EQ(RegisterDragDrop(window_, target), DRAGDROP_E_ALREADYREGISTERED);
