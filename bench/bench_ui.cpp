@@ -119,6 +119,12 @@ int main(int argc, char** argv) {
     program.Start();
     HWND window = program.WaitForMainWindow();
     if (!window) return 1;
+    // Ready for the user once the focus is in the window (it takes drops from then on), as the tests wait for it.
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    if (!WaitUntil([&] { return GetGUIThreadInfo(program.threadId(), &info) && IsChild(window, info.hwndFocus); },
+                   10000))
+      return 1;
     BringToFront(window);
     HWND edit = GetDlgItem(window, kSourceBoxId);
     DragPayload payload;
