@@ -8,6 +8,7 @@ enum Event : uint8_t {
   kCreated,       // window: built, not yet shown
   kCloseQuery,    // window: asked to close
   kDestroying,    // window: off the screen, controls still there
+  kShown,         // window: on the screen and drawn, before it takes input or the focus
   kClicked,       // button
   kTextChanged,   // edit box: its text was written
   kFilesDropped,  // drop object: a file list was dropped

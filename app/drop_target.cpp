@@ -7,15 +7,55 @@
 
 #include "drop_files.h"
 #include "storage_medium_win.h"
+#include "system_library_win.h"
 #include "window_names.h"
 
 namespace {
 
 static_assert(sizeof(DROPFILES) == kDropFilesRecordSize, "the platform's header is the one we read");
 
+// The functions of OLE this program calls, looked up in the system's ole32.dll when first needed.
+struct OleFunctions {
+  decltype(&OleInitialize) initialize;
+  decltype(&OleUninitialize) uninitialize;
+  decltype(&RegisterDragDrop) registerDragDrop;
+  decltype(&RevokeDragDrop) revokeDragDrop;
+  decltype(&ReleaseStgMedium) releaseStgMedium;
+  decltype(&CoCreateInstance) createInstance;
+
+  bool Complete() const {
+    return initialize && uninitialize && registerDragDrop && revokeDragDrop && releaseStgMedium && createInstance;
+  }
+};
+
+const OleFunctions& Ole() {
+  static const OleFunctions functions = [] {
+    const wchar_t* library = L"ole32.dll";
+    return OleFunctions{SystemFunctionAs<decltype(&OleInitialize)>(library, "OleInitialize"),
+                        SystemFunctionAs<decltype(&OleUninitialize)>(library, "OleUninitialize"),
+                        SystemFunctionAs<decltype(&RegisterDragDrop)>(library, "RegisterDragDrop"),
+                        SystemFunctionAs<decltype(&RevokeDragDrop)>(library, "RevokeDragDrop"),
+                        SystemFunctionAs<decltype(&ReleaseStgMedium)>(library, "ReleaseStgMedium"),
+                        SystemFunctionAs<decltype(&CoCreateInstance)>(library, "CoCreateInstance")};
+  }();
+  return functions;
+}
+
+bool gOleStarted = false;
+
 FORMATETC HGlobalFormat(CLIPFORMAT format) { return {format, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL}; }
 
 }  // namespace
+
+bool StartOle() {
+  if (!gOleStarted) gOleStarted = Ole().Complete() && SUCCEEDED(Ole().initialize(nullptr));
+  return gOleStarted;
+}
+
+void EndOle() {
+  if (!std::exchange(gOleStarted, false)) return;
+  Ole().uninitialize();
+}
 
 bool DropTarget::RegisterWindowClass(HINSTANCE instance) {
   WNDCLASSEXA windowClass = {};
@@ -65,7 +105,7 @@ LRESULT CALLBACK DropTarget::WindowProc(HWND window, UINT message, WPARAM wParam
 void DropTarget::OnWindowGone() {
   window_ = nullptr;
   // The window the program registered is the parent (MainWindow), which still exists at this point.
-  if (std::exchange(oleRegistered_, false)) RevokeDragDrop(registered_);
+  if (std::exchange(oleRegistered_, false)) Ole().revokeDragDrop(registered_);
   // Last: the sink may give back the last reference, which frees this object.
   sink_.NoteDestroyed(identity_);
 }
@@ -73,7 +113,8 @@ void DropTarget::OnWindowGone() {
 bool DropTarget::RegisterWindow(HWND window) {
   if (registered_ || !window) return false;
   registered_ = window;
-  oleRegistered_ = RegisterDragDrop(window, this) == S_OK;
+  const OleFunctions& ole = Ole();
+  oleRegistered_ = ole.Complete() && ole.registerDragDrop(window, this) == S_OK;
   return oleRegistered_;
 }
 
@@ -100,9 +141,9 @@ HRESULT STDMETHODCALLTYPE DropTarget::DragEnter(IDataObject* data, DWORD keyStat
   if (!effect) return E_INVALIDARG;
   // Made at the first drag, not at start-up: it brings in the shell, which a start without a drag never needs.
   // Without it dragging works the same, only without an image.
-  if (!dragImage_ && !dragImageTried_) {
+  if (!dragImage_ && !dragImageTried_ && Ole().createInstance) {
     dragImageTried_ = true;
-    CoCreateInstance(CLSID_DragDropHelper, nullptr, CLSCTX_INPROC_SERVER, IID_IDropTargetHelper, dragImage_.PutVoid());
+    Ole().createInstance(CLSID_DragDropHelper, nullptr, CLSCTX_INPROC_SERVER, IID_IDropTargetHelper, dragImage_.PutVoid());
   }
   if (dragImage_) {
     POINT at = {point.x, point.y};
@@ -154,7 +195,7 @@ HRESULT STDMETHODCALLTYPE DropTarget::Drop(IDataObject* data, DWORD keyState, PO
 // The names are taken as UTF-16, whichever form the list has, so that every name a user has arrives whole.
 bool DropTarget::FetchFileNames(IDataObject* data, std::wstring& text) const {
   FORMATETC wanted = HGlobalFormat(CF_HDROP);
-  Medium medium;
+  Medium medium(Ole().releaseStgMedium);
   if (data->GetData(&wanted, &medium.medium) != S_OK || !medium.IsGlobal()) return false;
   // The block comes from another process, so it is read by our own bounds-checked reader: the platform's
   // DragQueryFile reads past an unterminated list, and under Wine past a list that holds no name at all.

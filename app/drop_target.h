@@ -10,6 +10,13 @@
 #include "drop_rules.h"
 #include "control_events.h"
 
+// OLE on this thread, with its library loaded from the system folder at the first call, not at start-up:
+// loading it and all it brings would hold back the window. True once OLE is ready; calls until EndOle change
+// nothing.
+bool StartOle();
+// Ends what StartOle started, if anything.
+void EndOle();
+
 class DropTarget final : public IDropTarget {
  public:
   static bool RegisterWindowClass(HINSTANCE instance);
@@ -20,7 +27,8 @@ class DropTarget final : public IDropTarget {
   static DropTarget* Create(HINSTANCE instance, DWORD style, HWND parent, const Place& place, Identity identity,
                             EventSink& sink);
 
-  // Registers window with OLE, once: a second call, even after a failed first one, returns false.
+  // Registers window with OLE, once: a second call, even after a failed first one, returns false. OLE must
+  // have been started on this thread.
   bool RegisterWindow(HWND window);
   HWND ChildWindow() const { return window_; }
 

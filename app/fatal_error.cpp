@@ -1,11 +1,11 @@
 #include "fatal_error.h"
 
 #include <windows.h>
-#include <ole2.h>
 
 #include <cstdio>
 
 #include "box_texts.h"
+#include "drop_target.h"
 #include "form.h"
 #include "skin_deploy.h"
 
@@ -24,6 +24,6 @@ void FatalRuntimeError(const char* message) {
   SuspendEventDelivery();  // for good: the process ends below
   MessageBoxA(nullptr, FatalErrorText(message).c_str(), kFatalBoxCaption, MB_OK | MB_ICONERROR);
   ReleaseSkinEngine();
-  OleUninitialize();
+  EndOle();
   ExitProcess(static_cast<UINT>(-1));
 }

@@ -117,6 +117,11 @@ bool Form::Build(HINSTANCE instance) {
   DeliverEvent({number_, 0}, kCreated, nullptr);
   if (!controls_[0].window) return true;  // the Created handler closed it
   ShowWindow(controls_[0].window, SW_SHOWNORMAL);
+  // Drawn now, not when the message loop gets to it: the Shown handler may take a while, and the user looks at
+  // the window meanwhile.
+  RedrawWindow(controls_[0].window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  DeliverEvent({number_, 0}, kShown, nullptr);
+  if (!controls_[0].window) return true;  // the Shown handler closed it
   SetForegroundWindow(controls_[0].window);
   FocusFirstOrRemembered();
   return true;
@@ -376,7 +381,8 @@ LRESULT Form::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_HELP:
       return TRUE;
     case WM_DPICHANGED:
-      OnDpiChanged(wParam, *reinterpret_cast<const RECT*>(lParam));
+      // Any program on the desktop can post this message: one without its rectangle is ignored.
+      if (lParam) OnDpiChanged(wParam, *reinterpret_cast<const RECT*>(lParam));
       return 0;
     case WM_CLOSE:
       // No handler of this program refuses; the close always goes ahead.

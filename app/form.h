@@ -44,7 +44,7 @@ struct ControlRecord {
   int tabOrder;
   const char* text;
   FontSetting font;
-  EventBinding bindings[2];
+  EventBinding bindings[3];
 };
 
 // Raised events are dropped, not queued, while delivery is suspended.
@@ -63,8 +63,8 @@ class Form final : public EventSink {
   Form(const Form&) = delete;
   Form& operator=(const Form&) = delete;
 
-  // Creates the window and its controls, raises Created, shows the window and focuses the first control
-  // of the tab order. False, with nothing left behind, when a window could not be created.
+  // Creates the window and its controls, raises Created, shows and draws the window, raises Shown, and
+  // focuses the first control of the tab order. False, with nothing left behind, when a window could not be created.
   bool Build(HINSTANCE instance);
 
   // A control's text. Labels, buttons and the window hold ANSI (GBK) texts; the edit box holds UTF-16, so

@@ -1,21 +1,49 @@
 // ZartivICO: start-up, the message loop and the end of the process.
 #include <windows.h>
-#include <ole2.h>
+
+#include <string>
+#include <vector>
 
 #include "batch_commands.h"
+#include "command_line.h"
+#include "drop_target.h"
 #include "fatal_error.h"
+#include "file_path_win.h"
 #include "form.h"
 #include "library_search_win.h"
 #include "main_window.h"
 #include "skin_deploy.h"
 
+namespace {
+
+// The file that "Open with", "Send to" or a drop on the program's icon names: the first argument, taken from
+// the current folder when relative. Empty when the argument names no file (nothing, a folder, a name not there).
+std::wstring FileNamedOnCommandLine() {
+  const std::wstring argument = FirstArgument(GetCommandLineW());
+  if (argument.empty()) return std::wstring();
+  std::vector<wchar_t> full(MAX_PATH);
+  DWORD length = GetFullPathNameW(argument.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  if (length >= full.size()) {
+    full.resize(length);
+    length = GetFullPathNameW(argument.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
+  }
+  if (length == 0 || length >= full.size()) return std::wstring();
+  std::wstring path(full.data(), length);
+  const DWORD attributes = GetFileAttributesW(FileSystemPath(path).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return std::wstring();
+  return path;
+}
+
+}  // namespace
+
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
-  LimitLibrarySearchToSystem();  // before anything loads a library by name, OLE included
-  const bool oleReady = SUCCEEDED(OleInitialize(nullptr));
+  LimitLibrarySearchToSystem();  // before anything loads a library by name
+  // Read before the run directory becomes the current one: a relative name means the folder it was started in.
+  ShowFileAtStart(FileNamedOnCommandLine());
   FixRunDirectory();
   if (!RegisterWindowClasses(instance) || !MainWindow().Build(instance)) FatalRuntimeError("载入启动窗口失败");
   const int exitCode = RunMessageLoop(MainWindow());
   ReleaseSkinEngine();
-  if (oleReady) OleUninitialize();
+  EndOle();
   return exitCode;
 }

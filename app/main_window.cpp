@@ -1,6 +1,8 @@
 #include "main_window.h"
 
 #include <iterator>
+#include <string>
+#include <utility>
 
 #include "batch_commands.h"
 #include "drop_target.h"
@@ -18,7 +20,8 @@ constexpr FontSetting kDefaultFont = {nullptr, 0, 0};
 constexpr ControlRecord kMainWindowDescription[8] = {
   // kind              name         place                 visible disabled tabStop tab  text
   {Kind::Window,     "MainWindow", {0, 0, 353, 187},      true,  false,   false,  0,   kMainWindowCaption, kDefaultFont,
-   {{kCreated, [](const wchar_t*) { PrepareMainWindow(); }}, {kDestroying, [](const wchar_t*) { OpenPortalPage(); }}}},
+   {{kCreated, [](const wchar_t*) { PrepareMainWindow(); }}, {kShown, [](const wchar_t*) { AcceptDrops(); }},
+    {kDestroying, [](const wchar_t*) { OpenPortalPage(); }}}},
   {Kind::Label,      "标签2",      {0, 32, 360, 32},      true,  false,   false,  0,   "使用方法：把要提取的文件图标拖到软件内即可", kDefaultFont,
    {}},
   {Kind::Button,     "按钮3",      {64, 120, 96, 24},     true,  false,   true,   0,   "订阅更多软件", kDefaultFont,
@@ -41,10 +44,28 @@ Form& MainWindow() {
   return window;
 }
 
+namespace {
+
+std::wstring gFileAtStart;
+
+}  // namespace
+
+void ShowFileAtStart(std::wstring path) { gFileAtStart = std::move(path); }
+
+// A file named at start goes into the box as a drop would put it, before the window shows; the user still
+// clicks 提取.
 void PrepareMainWindow() {
   if (!ApplyEmbeddedSkin(RunDirectory(), 13)) FatalRuntimeError(SkinEngineMissingText().c_str());
+  if (!gFileAtStart.empty()) ShowDroppedPath(gFileAtStart.c_str());
+}
+
+// After the window is on the screen, not before: starting OLE loads its library and what that brings in, and the
+// user need not wait for that to see the window. It registers before the window takes the focus or any input,
+// long before a hand can drag a file onto it. Without OLE the window still works, only without drops.
+void AcceptDrops() {
   Form& window = MainWindow();
-  if (DropTarget* target = window.DropTargetOf(kFileDropId)) target->RegisterWindow(window.WindowHandle());
+  DropTarget* target = window.DropTargetOf(kFileDropId);
+  if (target && StartOle()) target->RegisterWindow(window.WindowHandle());
 }
 
 void OpenPortalPage() { OpenWebPage(kPortalAddress); }

@@ -8,14 +8,21 @@
 #include <cstddef>
 #include <cstdint>
 
-// A storage medium that is released when it goes out of scope.
+// A storage medium that is released when it goes out of scope, by the release function it is given: a program
+// that looks up OLE's functions at run time does not import ReleaseStgMedium.
 struct Medium {
+  using Release = void(STDAPICALLTYPE*)(STGMEDIUM*);
   STGMEDIUM medium = {};
-  Medium() = default;
+  explicit Medium(Release release) : release_(release) {}
   Medium(const Medium&) = delete;
   Medium& operator=(const Medium&) = delete;
-  ~Medium() { ReleaseStgMedium(&medium); }
+  ~Medium() {
+    if (release_) release_(&medium);
+  }
   bool IsGlobal() const { return medium.tymed == TYMED_HGLOBAL && medium.hGlobal; }
+
+ private:
+  Release release_;
 };
 
 // The bytes of a global block, locked for the lifetime of this object.

@@ -20,12 +20,14 @@ trap 'rm -rf "$work"; zartiv_end_private_wine' EXIT
 best() { sort -n | head -n 1; }
 ms_of() { local start end; start=$(date +%s%N); "$@" >/dev/null 2>&1; end=$(date +%s%N); echo "scale=1; ($end - $start) / 1000000" | bc; }
 
-ours=(); again=(); wrestool_runs=(); icoextract_runs=(); clicks=(); starts=(); empties=()
+ours=(); again=(); wrestool_runs=(); icoextract_runs=(); clicks=(); starts=(); empties=(); drops=(); focuses=()
 for _ in $(seq "$runs"); do
   ui=$(wine build/win32/bench/bench_ui.exe "Z:$source_dll" 1 2>/dev/null | tr -d '\r')
   clicks+=("$(sed -n 's/^click_to_box_ms \([0-9.]*\).*/\1/p' <<<"$ui")")
   starts+=("$(sed -n 's/^start_to_window_ms \([0-9.]*\).*/\1/p' <<<"$ui")")
   empties+=("$(sed -n 's/^start_to_window_ms [0-9.]* (the smallest window program: \([0-9.]*\).*/\1/p' <<<"$ui")")
+  drops+=("$(sed -n 's/^start_to_drops_ms \([0-9.]*\).*/\1/p' <<<"$ui")")
+  focuses+=("$(sed -n 's/^start_to_focus_ms \([0-9.]*\).*/\1/p' <<<"$ui")")
   out=$(wine build/win32/bench/bench_extract.exe "Z:$source_dll" "Z:$work\\ours" 1)
   ours+=("$(sed -n 's/^batch_ms \([0-9.]*\).*/\1/p' <<<"$out")")
   again+=("$(sed -n 's/^batch_over_existing_ms \([0-9.]*\).*/\1/p' <<<"$out")")
@@ -61,5 +63,8 @@ s=$(printf '%s\n' "${starts[@]}" | best)
 e=$(printf '%s\n' "${empties[@]}" | best)
 echo "  start of the process to the window:     $s ms   (runs: ${starts[*]})"
 echo "  the smallest window program, the same:  $e ms   (runs: ${empties[*]})"
-echo "  ratio start / smallest window program: $(echo "scale=2; $s / $e" | bc)   (target at most 1.30)"
+echo "  ratio start / smallest window program: $(echo "scale=2; $s / $e" | bc)   (target at most 1.30, aim 1.00)"
+# After the window shows, the program starts OLE (loading its library) and registers for drops, then takes the focus.
+echo "  start of the process to drops taken:    $(printf '%s\n' "${drops[@]}" | best) ms   (runs: ${drops[*]})"
+echo "  start of the process to the focus:      $(printf '%s\n' "${focuses[@]}" | best) ms   (runs: ${focuses[*]})"
 wine build/win32/bench/bench_ui.exe "Z:$source_dll" 3 2>/dev/null | tr -d '\r' | iconv -f gbk -t utf-8 -c | sed 's/^/  /'

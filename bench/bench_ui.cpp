@@ -41,20 +41,44 @@ double MillisecondsUntil(double start, Found found, DWORD timeoutMs = 60000) {
   return Now() - start;
 }
 
-double StartToWindow(const std::string& exe, const char* windowClass) {
+struct StartTimes {
+  double window = -1;       // the window shown
+  double drops = -1;        // the window registered as a drop target (the platform marks it with a property)
+  double focus = -1;        // the focus in the window: ready for the user's keys
+};
+
+// Marks, in milliseconds from the process's start, as the poll first sees each.
+StartTimes StartToWindow(const std::string& exe, const char* windowClass, bool waitForDrops) {
   PROCESS_INFORMATION process = {};
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   std::string commandLine = exe;
+  StartTimes times;
   const double start = Now();
   if (!CreateProcessA(exe.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-    return -1;
-  const double ms = MillisecondsUntil(start, [&] { return FindTopLevelWindow(process.dwProcessId, windowClass) != nullptr; });
-  if (HWND window = FindTopLevelWindow(process.dwProcessId, windowClass)) PostMessageA(window, WM_CLOSE, 0, 0);
+    return times;
+  HWND window = nullptr;
+  times.window = MillisecondsUntil(start, [&] {
+    window = FindTopLevelWindow(process.dwProcessId, windowClass);
+    return window != nullptr;
+  });
+  if (window && waitForDrops) {
+    times.drops = GetPropA(window, "OleDropTargetInterface") ? times.window : MillisecondsUntil(start, [&] {
+      return GetPropA(window, "OleDropTargetInterface") != nullptr;
+    }, 10000);
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    times.focus = MillisecondsUntil(start, [&] {
+      return GetGUIThreadInfo(process.dwThreadId, &info) && info.hwndFocus && IsChild(window, info.hwndFocus);
+    }, 10000);
+  }
+  // Ended, not closed: closing opens the portal page, whose browser start would still be running in the next
+  // measurement.
+  TerminateProcess(process.hProcess, 0);
   WaitForSingleObject(process.hProcess, 10000);
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
-  return ms;
+  return times;
 }
 
 double Best(const std::vector<double>& v) {
@@ -78,10 +102,14 @@ int main(int argc, char** argv) {
 
   RunningProgram copy(dir.path());  // puts ZartivICO.exe (and, once run, its skin library) in the folder
   const std::string empty = WindowsPath(ZARTIV_EMPTY_WINDOW_PATH);
-  std::vector<double> programStarts, emptyStarts, clicks;
+  std::vector<double> programStarts, emptyStarts, dropsReady, focusReady, clicks;
+  // Taken in turns, so that a busy moment of the machine weighs on both alike.
   for (int round = 0; round < rounds; ++round) {
-    programStarts.push_back(StartToWindow(copy.exePath(), kMainWindowClass));
-    emptyStarts.push_back(StartToWindow(empty, "ZartivBench.EmptyWindow"));
+    const StartTimes program = StartToWindow(copy.exePath(), kMainWindowClass, true);
+    programStarts.push_back(program.window);
+    dropsReady.push_back(program.drops);
+    focusReady.push_back(program.focus);
+    emptyStarts.push_back(StartToWindow(empty, "ZartivBench.EmptyWindow", false).window);
   }
 
   int written = 0;
@@ -91,6 +119,12 @@ int main(int argc, char** argv) {
     program.Start();
     HWND window = program.WaitForMainWindow();
     if (!window) return 1;
+    // Ready for the user once the focus is in the window (it takes drops from then on), as the tests wait for it.
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof info;
+    if (!WaitUntil([&] { return GetGUIThreadInfo(program.threadId(), &info) && IsChild(window, info.hwndFocus); },
+                   10000))
+      return 1;
     BringToFront(window);
     HWND edit = GetDlgItem(window, kSourceBoxId);
     DragPayload payload;
@@ -123,6 +157,9 @@ int main(int argc, char** argv) {
   const double program = Best(programStarts), wine = Best(emptyStarts);
   std::printf("start_to_window_ms %.1f (the smallest window program: %.1f; the program's own share: %.1f)\n", program,
               wine, program - wine);
+  std::printf("start_to_drops_ms %.1f (the window takes drops; best of %d)\n", Best(dropsReady), rounds);
+  std::printf("start_to_focus_ms %.1f (the focus in the window, ready for keys; best of %d)\n", Best(focusReady),
+              rounds);
   std::printf("click_to_box_ms %.1f (best of %d; %d files written; the box said %s)\n", Best(clicks),
               static_cast<int>(clicks.size()), written, boxText == kExtractSucceeded ? "success" : "something else");
   return 0;

@@ -185,6 +185,7 @@ inline void DrainQuitMessage() {
 
 #include <gtest/gtest.h>
 
+#include "drop_target.h"
 #include "main_window.h"
 
 // The real MainWindow built in this process, with boxes and the browser recorded, not shown or started.
@@ -200,6 +201,7 @@ class MainWindowTest : public ::testing::Test {
   void TearDown() override {
     if (MainWindow().WindowHandle()) DestroyWindow(MainWindow().WindowHandle());
     DrainQuitMessage();
+    EndOle();  // the window started OLE once more when it was shown
     OleUninitialize();
   }
 

@@ -113,6 +113,20 @@ TEST_F(MainWindowTest, ADpiChangeTakesTheSuggestedSizeAndRemakesLayoutAndFonts) 
       << "back at the system's DPI, the stock font again";
 }
 
+// Any program on the desktop can post the message, with or without the rectangle it should point to.
+TEST_F(MainWindowTest, ADpiChangeWithoutItsRectangleIsIgnored) {
+  const UINT start = MainWindow().Dpi();
+  RECT before;
+  GetWindowRect(window_, &before);
+  ASSERT_TRUE(PostMessageA(window_, WM_DPICHANGED, MAKEWPARAM(2 * start, 2 * start), 0));
+  PumpMessages();
+  EXPECT_TRUE(IsWindow(window_));
+  EXPECT_EQ(MainWindow().Dpi(), start);
+  RECT after;
+  GetWindowRect(window_, &after);
+  EXPECT_TRUE(EqualRect(&before, &after));
+}
+
 TEST_F(MainWindowTest, StackingFollowsTheListFirstOnTop) {
   std::vector<int> stacking;
   for (HWND child = GetWindow(window_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
@@ -156,8 +170,8 @@ TEST_F(MainWindowTest, EveryShownTextIsGbk) {
             GetStockObject(DEFAULT_GUI_FONT));
 }
 
-TEST_F(MainWindowTest, DropRegisteredBeforeTheWindowIsShown) {
-  // Created ran inside Build: the window is taken as a drop target already.
+TEST_F(MainWindowTest, DropRegisteredByTheTimeBuildReturns) {
+  // Shown ran inside Build, after the show and before the focus: the window is taken as a drop target already.
   DropTarget* target = MainWindow().DropTargetOf(kFileDropId);
   ASSERT_TRUE(target);
   EXPECT_EQ(RegisterDragDrop(window_, target), DRAGDROP_E_ALREADYREGISTERED);

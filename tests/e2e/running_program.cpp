@@ -43,7 +43,8 @@ std::string VariableName(const char* entry) {
 
 }  // namespace
 
-bool RunningProgram::Start(const std::vector<std::string>& extraEnvironment, const std::string& startFolder) {
+bool RunningProgram::Start(const std::vector<std::string>& extraEnvironment, const std::string& startFolder,
+                           const std::wstring& arguments) {
   std::vector<char> environment;
   std::set<std::string> replaced;
   for (const std::string& entry : extraEnvironment) replaced.insert(VariableName(entry.c_str()));
@@ -61,7 +62,10 @@ bool RunningProgram::Start(const std::vector<std::string>& extraEnvironment, con
   const std::wstring folder = startFolder.empty() ? std::wstring(temporary) : Wide(startFolder);
   STARTUPINFOW startup = {};
   startup.cb = sizeof(startup);
-  std::vector<wchar_t> commandLine(widePath_.begin(), widePath_.end());
+  // Quoted as the shell starts programs: a folder with a space must not split the name into an argument.
+  std::wstring line = L"\"" + widePath_ + L"\"";
+  if (!arguments.empty()) line += L" " + arguments;
+  std::vector<wchar_t> commandLine(line.begin(), line.end());
   commandLine.push_back(L'\0');
   if (!CreateProcessW(widePath_.c_str(), commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
                       environment.data(), folder.c_str(), &startup, &info_))

@@ -22,8 +22,10 @@ class RunningProgram {
   RunningProgram& operator=(const RunningProgram&) = delete;
 
   // Starts the copy with the test's own environment, where the given "NAME=value" entries add to it or take the
-  // place of a variable of that name, in startFolder (the temporary folder when empty).
-  bool Start(const std::vector<std::string>& extraEnvironment = {}, const std::string& startFolder = "");
+  // place of a variable of that name, in startFolder (the temporary folder when empty). The arguments follow the
+  // quoted program name on the command line exactly as given.
+  bool Start(const std::vector<std::string>& extraEnvironment = {}, const std::string& startFolder = "",
+             const std::wstring& arguments = std::wstring());
   // The program's main window once it is shown, or null when none appeared in time.
   HWND WaitForMainWindow(DWORD timeoutMs = 20000);
   // The exit code once the process has ended, or STILL_ACTIVE when it did not end in time.
