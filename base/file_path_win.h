@@ -8,6 +8,10 @@
 // are returned as they are.
 std::wstring FileSystemPath(const std::wstring& path);
 
+// The platform's full form of a path (the Win32 rules: names lose trailing dots and spaces, "." and ".." are
+// resolved); the empty text when it cannot be made.
+std::wstring FullPath(const std::wstring& path);
+
 // The path's 8.3 form where the volume keeps one, for the calls that refuse a path of MAX_PATH or more even in
 // its \\?\ form (the loader, under some systems); the empty text when there is none that fits.
 std::wstring ShortFormOf(const std::wstring& path);

@@ -1,5 +1,6 @@
 #include "fs_redirection_win.h"
 
+#include "file_path_win.h"
 #include "system_library_win.h"
 
 namespace {
@@ -19,16 +20,6 @@ RevertRedirection Revert() {
 }
 
 bool StartsWith(const std::wstring& text, const wchar_t* prefix) { return text.compare(0, wcslen(prefix), prefix) == 0; }
-
-std::wstring FullPath(const std::wstring& path) {
-  const DWORD needed = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-  if (needed == 0) return std::wstring();
-  std::wstring full(needed, L'\0');
-  const DWORD length = GetFullPathNameW(path.c_str(), needed, &full[0], nullptr);
-  if (length == 0 || length >= needed) return std::wstring();
-  full.resize(length);
-  return full;
-}
 
 // Whether text starts with prefix, letters compared without regard to case as the file system compares them.
 bool StartsWithIgnoringCase(const std::wstring& text, const std::wstring& prefix) {

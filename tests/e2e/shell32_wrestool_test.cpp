@@ -7,55 +7,14 @@
 #include "icon_builders.h"
 #include "program_fixture.h"
 #include "test_paths.h"
+#include "wrestool_view.h"
 
 namespace {
-
-std::vector<std::string> FilesIn(const std::string& dir) {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAA found;
-  HANDLE find = FindFirstFileA((dir + "\\*").c_str(), &found);
-  if (find == INVALID_HANDLE_VALUE) return names;
-  do {
-    if (std::strcmp(found.cFileName, ".") && std::strcmp(found.cFileName, "..")) names.push_back(found.cFileName);
-  } while (FindNextFileA(find, &found));
-  FindClose(find);
-  return names;
-}
-
-// wrestool's view of the module (tests/win/fixtures/real_modules.sh): the groups in the order it lists them,
-// each group's raw directory, and every raw RT_ICON image by identifier.
-struct WrestoolView {
-  std::vector<std::string> groupNames;
-  std::map<std::string, Bytes> groups;
-  std::map<int, Bytes> icons;
-};
-
-WrestoolView LoadWrestoolView(const std::string& module) {
-  WrestoolView view;
-  const std::string dir = Fixture("real\\" + module + ".d");
-  std::ifstream listing(dir + "\\groups.txt");
-  for (std::string line; std::getline(listing, line);) {
-    // --type=14 --name='IDI_X' --language=0 [...]   or   --type=14 --name=12 --language=0 [...]
-    const size_t start = line.find("--name=") + 7, end = line.find(" --language");
-    std::string name = line.substr(start, end - start);
-    if (name.front() == '\'') name = name.substr(1, name.size() - 2);
-    view.groupNames.push_back(name);
-  }
-  for (const std::string& file : FilesIn(dir + "\\groups")) {
-    const std::string rest = file.substr(module.size() + 4);  // <module>_14_<name>_<language>.ico
-    view.groups[rest.substr(0, rest.rfind('_'))] = ReadWholeFile(dir + "\\groups\\" + file);
-  }
-  for (const std::string& file : FilesIn(dir + "\\icons")) {
-    const std::string rest = file.substr(module.size() + 3);  // <module>_3_<id>_<language>.ico
-    view.icons[std::stoi(rest.substr(0, rest.find('_')))] = ReadWholeFile(dir + "\\icons\\" + file);
-  }
-  return view;
-}
 
 using Shell32Test = ProgramTest;
 
 TEST_F(Shell32Test, ExtractWritesWrestoolsImagesOfTheFirstHundredGroups) {
-  const WrestoolView view = LoadWrestoolView("shell32.dll");
+  const WrestoolView view = LoadWrestoolView(Fixture("real\\shell32.dll.d"), "shell32.dll");
   ASSERT_GT(view.groupNames.size(), 100u) << "wrestool's listing of shell32.dll";
   ASSERT_TRUE(DropFiles({Fixture("real\\shell32.dll")}).Accepted());
   ASSERT_EQ(RunCommand(kExtractButtonId), kExtractSucceeded);

@@ -12,20 +12,9 @@
 #include "icon_builders.h"
 #include "icons_win.h"
 #include "win_test_support.h"
+#include "wrestool_view.h"
 
 namespace {
-
-std::vector<std::string> FilesIn(const std::string& dir) {
-  std::vector<std::string> names;
-  WIN32_FIND_DATAA found;
-  HANDLE find = FindFirstFileA((dir + "\\*").c_str(), &found);
-  if (find == INVALID_HANDLE_VALUE) return names;
-  do {
-    if (std::strcmp(found.cFileName, ".") && std::strcmp(found.cFileName, "..")) names.push_back(found.cFileName);
-  } while (FindNextFileA(find, &found));
-  FindClose(find);
-  return names;
-}
 
 TEST(ExtractFromModule, NumbersGroupsInResourceDirectoryOrder) {
   // ALPHA (named by text) comes first, then the groups numbered 2 and 7.
@@ -357,41 +346,9 @@ TEST(WriteIconFile, AnOutputThatCannotBeWrittenIsLeftAsItWas) {
   SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_NORMAL);
 }
 
-// What wrestool took out of one of Wine's modules: the groups in the order it lists them,
-// each group's raw directory, and every raw RT_ICON image by identifier.
-struct WrestoolView {
-  std::vector<std::string> groupNames;
-  std::map<std::string, Bytes> groups;
-  std::map<int, Bytes> icons;
-};
-
-WrestoolView LoadWrestoolView(const std::string& module) {
-  WrestoolView view;
-  const std::string dir = TestData("real\\" + module + ".d");
-  std::ifstream listing(dir + "\\groups.txt");
-  for (std::string line; std::getline(listing, line);) {
-    // --type=14 --name='IDI_X' --language=0 [...]   or   --type=14 --name=12 --language=0 [...]
-    const size_t start = line.find("--name=") + 7, end = line.find(" --language");
-    std::string name = line.substr(start, end - start);
-    if (name.front() == '\'') name = name.substr(1, name.size() - 2);
-    view.groupNames.push_back(name);
-  }
-  for (const std::string& file : FilesIn(dir + "\\groups")) {
-    // <module>_14_<name>_<language>.ico
-    const std::string rest = file.substr(module.size() + 4);
-    const std::string name = rest.substr(0, rest.rfind('_'));
-    view.groups[name] = ReadWholeFile(dir + "\\groups\\" + file);
-  }
-  for (const std::string& file : FilesIn(dir + "\\icons")) {
-    const std::string rest = file.substr(module.size() + 3);
-    view.icons[std::stoi(rest.substr(0, rest.find('_')))] = ReadWholeFile(dir + "\\icons\\" + file);
-  }
-  return view;
-}
-
 // The number of groups is wrestool's, from its listing of the same file: it differs between Wine versions.
 void CompareEveryGroupWithWrestool(const std::string& module) {
-  const WrestoolView view = LoadWrestoolView(module);
+  const WrestoolView view = LoadWrestoolView(TestData("real\\" + module + ".d"), module);
   ASSERT_GT(view.groupNames.size(), 100u) << "wrestool's listing of " << module << " holds too few groups";
   ASSERT_EQ(view.groups.size(), view.groupNames.size()) << "a group file for every group listed";
   const size_t expectedGroups = view.groupNames.size();
