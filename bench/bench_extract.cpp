@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
 
   std::vector<double> batch, overExisting, readsOnly, loads, creates;
   // The steps of writing over an existing file, each 100 times on its own.
-  std::vector<double> probes, attributes, temporaries, moves, movesWrittenThrough;
+  std::vector<double> probes, failedCreates, attributes, temporaries, moves, movesWrittenThrough;
   int groups = 0, written = 0;
   for (int round = 0; round < rounds; ++round) {
     for (int n = 1; n <= 100; ++n) DeleteFileA(Output(dir, n).c_str());
@@ -107,6 +107,12 @@ int main(int argc, char** argv) {
     }
     probes.push_back(Now() - start);
     start = Now();
+    for (int n = 1; n <= 100; ++n) {
+      HANDLE file = CreateFileW(name(n).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    }
+    failedCreates.push_back(Now() - start);
+    start = Now();
     for (int n = 1; n <= 100; ++n) GetFileAttributesW(name(n).c_str());
     attributes.push_back(Now() - start);
     for (DWORD flags : {DWORD{MOVEFILE_REPLACE_EXISTING}, DWORD{MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH}}) {
@@ -137,9 +143,9 @@ int main(int argc, char** argv) {
   std::printf("batch_without_writing_ms %.1f\n", best(readsOnly));
   std::printf("module_loads_200_ms %.1f\n", best(loads));
   std::printf("file_creates_100_ms %.1f\n", best(creates));
-  std::printf("over_existing_steps_100_ms: probe_open %.1f, attributes %.1f, temporary_write %.1f, move %.1f, "
+  std::printf("over_existing_steps_100_ms: probe_open %.1f, create_new_refused %.1f, attributes %.1f, temporary_write %.1f, move %.1f, "
               "move_write_through %.1f\n",
-              best(probes), best(attributes), best(temporaries), best(moves), best(movesWrittenThrough));
+              best(probes), best(failedCreates), best(attributes), best(temporaries), best(moves), best(movesWrittenThrough));
   std::printf("peak_working_set_mib %.1f\n", memory.PeakWorkingSetSize / 1048576.0);
   std::printf("peak_private_mib %.1f\n", memory.PeakPagefileUsage / 1048576.0);
   return 0;
