@@ -69,8 +69,26 @@ bool ClickAt(POINT screen) {
 }
 
 void PressKey(WORD virtualKey, std::initializer_list<WORD> modifiers) {
+  // The modifiers first, and the key only once the system holds them down. Sent in one go, Alt+F4 was now and
+  // then taken as a bare F4 under load; the system's key state showed why: an Alt press sent with SendInput was
+  // not held a moment later, as the display (which never saw the press) reset the key state on a focus event.
+  // Such a press never reached the program, so it is sent again until the system holds it.
+  const auto held = [&] {
+    for (WORD m : modifiers)
+      if (!(GetAsyncKeyState(m) & 0x8000)) return false;
+    return true;
+  };
   std::vector<INPUT> inputs;
   for (WORD m : modifiers) inputs.push_back(KeyInput(m, false));
+  if (!inputs.empty()) {
+    bool down = false;
+    for (int attempt = 0; attempt < 5 && !down; ++attempt) {
+      SendInput(static_cast<UINT>(inputs.size()), inputs.data(), sizeof(INPUT));
+      down = WaitUntil(held, 500);
+    }
+    EXPECT_TRUE(down) << "the system never held the modifier keys down";
+    inputs.clear();
+  }
   inputs.push_back(KeyInput(virtualKey, false));
   inputs.push_back(KeyInput(virtualKey, true));
   for (auto m = modifiers.end(); m != modifiers.begin();) inputs.push_back(KeyInput(*--m, true));
