@@ -2,7 +2,6 @@
 #include <windows.h>
 
 #include <string>
-#include <vector>
 
 #include "batch_commands.h"
 #include "command_line.h"
@@ -21,14 +20,9 @@ namespace {
 std::wstring FileNamedOnCommandLine() {
   const std::wstring argument = FirstArgument(GetCommandLineW());
   if (argument.empty()) return std::wstring();
-  std::vector<wchar_t> full(MAX_PATH);
-  DWORD length = GetFullPathNameW(argument.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-  if (length >= full.size()) {
-    full.resize(length);
-    length = GetFullPathNameW(argument.c_str(), static_cast<DWORD>(full.size()), full.data(), nullptr);
-  }
-  if (length == 0 || length >= full.size()) return std::wstring();
-  std::wstring path(full.data(), length);
+  // "t.ico." names that very file, not t.ico.
+  const std::wstring path = AbsolutePath(argument);
+  if (path.empty()) return std::wstring();
   const DWORD attributes = GetFileAttributesW(FileSystemPath(path).c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) return std::wstring();
   return path;

@@ -119,6 +119,11 @@ std::wstring FullPath(const std::wstring& path) {
   return full;
 }
 
+std::wstring AbsolutePath(const std::wstring& path) {
+  if (StartsWith(path, L"\\\\?\\") || StartsWith(path, L"\\\\.\\")) return path;
+  return HasNameEndingInDotOrSpace(path) ? LiteralFullPath(path) : FullPath(path);
+}
+
 std::wstring FileSystemPath(const std::wstring& path) {
   if (StartsWith(path, L"\\\\?\\") || StartsWith(path, L"\\\\.\\")) return path;
   if (HasNameEndingInDotOrSpace(path)) {

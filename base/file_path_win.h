@@ -12,6 +12,10 @@ std::wstring FileSystemPath(const std::wstring& path);
 // resolved); the empty text when it cannot be made.
 std::wstring FullPath(const std::wstring& path);
 
+// The full path of a name as the user gave it: a name that ends in a dot or a space keeps it (made whole by our
+// own rules, the current folder before a relative path); any other path as the platform makes it whole.
+std::wstring AbsolutePath(const std::wstring& path);
+
 // The path's 8.3 form where the volume keeps one, for the calls that refuse a path of MAX_PATH or more even in
 // its \\?\ form (the loader, under some systems); the empty text when there is none that fits.
 std::wstring ShortFormOf(const std::wstring& path);

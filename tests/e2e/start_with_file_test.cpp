@@ -72,6 +72,17 @@ TEST_F(StartWithFileTest, ARelativePathIsTakenFromTheFolderItWasStartedIn) {
   ExpectShownAndExtracted(file);
 }
 
+// The Win32 path rules would read "t.ico." as t.ico: the name given is the file taken, as for a dropped name.
+TEST_F(StartWithFileTest, ANameEndingInADotIsThatFileNotItsNamesake) {
+  ScratchDir startFolder;
+  const std::wstring file = Wide(startFolder.path()) + L"\\t.ico.";
+  ASSERT_TRUE(CopyWide(Fixture("expected_groups_2.ico"), L"\\\\?\\" + file));
+  ASSERT_TRUE(CopyFileA(Fixture("expected_groups_3.ico").c_str(), (startFolder / "t.ico").c_str(), FALSE));
+  StartWith(L"t.ico.", startFolder.path());
+  ExpectShownAndExtracted(file);
+  DeleteFileW((L"\\\\?\\" + file).c_str());  // the scratch folder's own removal would not find that name
+}
+
 TEST_F(StartWithFileTest, ArgumentsThatNameNoFileLeaveTheBoxEmpty) {
   ScratchDir elsewhere;
   struct Case {
