@@ -2,9 +2,12 @@
 
 #include <windows.h>
 
+#include <cstring>
 #include <cwchar>
+#include <vector>
 
 #include "file_path_win.h"
+#include "system_library_win.h"
 #include "unique_handle.h"
 
 namespace {
@@ -47,14 +50,15 @@ void RemoveLeftTemporaries(const std::wstring& path) {
 // A fresh file beside path, never one that exists already, open for writing with the given sharing. The names
 // carry the process id, which Wine gives out again in every new session: when all of them are taken by files
 // that ended writes left behind, those are removed and the names tried once more.
-UniqueFile CreateTemporaryBeside(const std::wstring& path, std::wstring& name, DWORD share, DWORD attributes) {
+UniqueFile CreateTemporaryBeside(const std::wstring& path, std::wstring& name, DWORD access, DWORD share,
+                                 DWORD attributes) {
   for (int round = 0; round < 2; ++round) {
     for (unsigned attempt = 0; attempt < 16; ++attempt) {
       wchar_t suffix[40];
       std::swprintf(suffix, sizeof suffix / sizeof suffix[0], L".~zi%lx-%u.tmp",
                     static_cast<unsigned long>(GetCurrentProcessId()), attempt);
       name = path + suffix;
-      UniqueFile file(CreateFileW(name.c_str(), GENERIC_WRITE, share, nullptr, CREATE_NEW, attributes, nullptr));
+      UniqueFile file(CreateFileW(name.c_str(), access, share, nullptr, CREATE_NEW, attributes, nullptr));
       if (file || GetLastError() != ERROR_FILE_EXISTS) return file;
     }
     if (round == 0) RemoveLeftTemporaries(path);
@@ -62,18 +66,71 @@ UniqueFile CreateTemporaryBeside(const std::wstring& path, std::wstring& name, D
   return UniqueFile();
 }
 
+// The native form of a full path (\??\C:\..., \??\UNC\server\...) for a rename by handle, which takes the
+// name as the file system does. "/" becomes "\"; a path that needs any other of the Win32 rules' cleaning (empty
+// names, "." and ".." steps, names ending in a dot or a space), or is not full, gives the empty text, and the
+// write moves the file by name instead.
+std::wstring NativeFullPath(const std::wstring& path) {
+  if (path.compare(0, 4, L"\\\\?\\") == 0) return L"\\??\\" + path.substr(4);
+  const auto separator = [](wchar_t c) { return c == L'\\' || c == L'/'; };
+  std::wstring native;
+  size_t at = 0;
+  if (path.size() > 3 && path[1] == L':' && separator(path[2]) && !separator(path[0])) {
+    native = L"\\??\\" + path.substr(0, 2);
+    at = 2;
+  } else if (path.size() > 2 && separator(path[0]) && separator(path[1]) && path[2] != L'?' && path[2] != L'.') {
+    native = L"\\??\\UNC";
+    at = 1;
+  } else {
+    return std::wstring();
+  }
+  while (at < path.size()) {
+    size_t end = at + 1;
+    while (end < path.size() && !separator(path[end])) ++end;
+    const std::wstring name = path.substr(at + 1, end - at - 1);
+    if (name.empty() || name.back() == L'.' || name.back() == L' ') return std::wstring();
+    native += L'\\';
+    native += name;
+    at = end;
+  }
+  return native;
+}
+
+// Gives the open file the full name path, replacing the file of that name. Through the handle the file keeps its
+// identity and no second open by name is needed: under Wine a move by name opens both files once more and costs
+// as much again as writing the new file. False when the system lacks the call or refuses it.
+bool RenameOpenFileOver(HANDLE file, const std::wstring& path) {
+  using SetInformation = BOOL(WINAPI*)(HANDLE, FILE_INFO_BY_HANDLE_CLASS, LPVOID, DWORD);
+  static const auto setInformation = SystemFunctionAs<SetInformation>(L"kernel32.dll", "SetFileInformationByHandle");
+  const std::wstring native = NativeFullPath(path);
+  if (!setInformation || native.empty()) return false;
+  const DWORD nameBytes = static_cast<DWORD>(native.size() * sizeof(wchar_t));
+  std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
+  auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+  rename->ReplaceIfExists = TRUE;
+  rename->RootDirectory = nullptr;
+  rename->FileNameLength = nameBytes;
+  std::memcpy(rename->FileName, native.data(), nameBytes);
+  return setInformation(file, FileRenameInfo, rename, static_cast<DWORD>(buffer.size())) != FALSE;
+}
+
 bool ReplaceThroughTemporary(const std::wstring& path, const uint8_t* data, size_t size, bool flush) {
   std::wstring temporary;
-  bool written = false;
   {
-    UniqueFile file = CreateTemporaryBeside(path, temporary, 0, FILE_ATTRIBUTE_NORMAL);
+    // Open for deletion as well, which renaming it through its handle needs.
+    UniqueFile file = CreateTemporaryBeside(path, temporary, GENERIC_WRITE | DELETE, 0, FILE_ATTRIBUTE_NORMAL);
     if (!file) return false;
-    written = WriteAll(file.get(), data, size) && (!flush || FlushFileBuffers(file.get()));
+    // Only a complete file takes the name; a failed write leaves the old file of that name as it was.
+    if (!WriteAll(file.get(), data, size) || (flush && !FlushFileBuffers(file.get()))) {
+      file.Reset();
+      DeleteFileW(temporary.c_str());
+      return false;
+    }
+    // A flushed file is moved by name below, written through: a rename by handle has no such wait.
+    if (!flush && RenameOpenFileOver(file.get(), path)) return true;
   }
-  // Only a complete file takes the name; a failed write leaves the old file of that name as it was.
-  // Written through only where the caller asked for a flushed file: for an icon file the wait buys nothing.
   const DWORD moveFlags = MOVEFILE_REPLACE_EXISTING | (flush ? MOVEFILE_WRITE_THROUGH : 0);
-  if (written && MoveFileExW(temporary.c_str(), path.c_str(), moveFlags)) return true;
+  if (MoveFileExW(temporary.c_str(), path.c_str(), moveFlags)) return true;
   DeleteFileW(temporary.c_str());
   return false;
 }
@@ -99,7 +156,7 @@ bool WriteNewFile(const std::wstring& name, const uint8_t* data, size_t size, bo
   // deletion lets the move and the removal act on it while it is open.
   const DWORD attributes = hidden ? FILE_ATTRIBUTE_HIDDEN : FILE_ATTRIBUTE_NORMAL;
   std::wstring temporary;
-  UniqueFile file = CreateTemporaryBeside(path, temporary, FILE_SHARE_DELETE, attributes);
+  UniqueFile file = CreateTemporaryBeside(path, temporary, GENERIC_WRITE, FILE_SHARE_DELETE, attributes);
   if (!file) return false;
   // Without MOVEFILE_REPLACE_EXISTING: whatever took the name meanwhile keeps it.
   if (WriteAll(file.get(), data, size) && FlushFileBuffers(file.get()) &&

@@ -273,6 +273,44 @@ TEST(WriteIconFile, ReplacesALongerFileCompletely) {
   EXPECT_EQ(ReadWholeFile(output), (Bytes{0, 0, 1, 0, 0, 0}));
 }
 
+TEST(WriteIconFile, ReplacesTheFileTheNameGivesWhateverTheFormOfItsPath) {
+  // The replacing write renames its temporary file through the handle, by the path's native form, and falls back
+  // to a move by name where that form would read the path otherwise: each way must land on the named file alone.
+  ScratchDir out;
+  const std::string dir = out.path();
+  std::string forwardSlashes = dir + "/sub/a.ico";
+  std::replace(forwardSlashes.begin(), forwardSlashes.end(), '\\', '/');
+  struct Case {
+    const char* what;
+    std::string written;  // the path given to the write
+    std::string replaced;  // the file it must replace, taken literally
+  } cases[] = {
+      {"a plain full path", dir + "\\sub\\a.ico", dir + "\\sub\\a.ico"},
+      {"forward slashes", forwardSlashes, dir + "\\sub\\a.ico"},
+      {"the \\\\?\\ form", "\\\\?\\" + dir + "\\sub\\b.ico", dir + "\\sub\\b.ico"},
+      {"a step up", dir + "\\sub\\..\\c.ico", dir + "\\c.ico"},
+      {"a doubled separator", dir + "\\sub\\\\d.ico", dir + "\\sub\\d.ico"},
+      {"a name ending in a dot", dir + "\\sub\\e.ico.", dir + "\\sub\\e.ico."},
+  };
+  ASSERT_TRUE(CreateDirectoryA((out / "sub").c_str(), nullptr));
+  ASSERT_TRUE(WriteWholeFile(out / "sub\\e.ico", {'e'})) << "the namesake of e.ico., which must stay as it is";
+  IconSet set;
+  IconImage image;
+  image.bytes = MakeDib(16, 16, 4);
+  set.images.push_back(image);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WriteWholeFile(Wide(c.replaced), Bytes(5000, 0xCC)));
+    EXPECT_TRUE(WriteIconFile(set, Wide(c.written)));
+    EXPECT_EQ(ReadWholeFile(Wide(c.replaced)).size(), 6u + 16u + image.bytes.size());
+  }
+  EXPECT_EQ(ReadWholeFile(out / "sub\\e.ico"), Bytes{'e'});
+  std::vector<std::string> left = FilesIn(out / "sub");
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"a.ico", "b.ico", "d.ico", "e.ico", "e.ico."})) << "and no temporary";
+  EXPECT_EQ(FilesIn(dir), (std::vector<std::string>{"c.ico", "sub"}));
+}
+
 TEST(WriteIconFile, TemporariesLeftByEndedWritesDoNotBlockReplacingAFile) {
   // A process that ends between making its temporary file and moving it leaves the file behind, and Wine hands
   // the same process id out again in its next session: every name this process would try may be taken.
