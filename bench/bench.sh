@@ -17,13 +17,15 @@ zartiv_private_wine --prefix "$PWD/build/tools-wine32" --dpi 96 --keeper build/w
 source_dll=/usr/lib/i386-linux-gnu/wine/i386-windows/shell32.dll
 work=$(mktemp -d)
 trap 'rm -rf "$work"; zartiv_end_private_wine' EXIT
-best() { sort -n | head -n 1; }
+best() { { grep -v '^$' || true; } | sort -n | head -n 1; }
 ms_of() { local start end; start=$(date +%s%N); "$@" >/dev/null 2>&1; end=$(date +%s%N); echo "scale=1; ($end - $start) / 1000000" | bc; }
 
-ours=(); again=(); wrestool_runs=(); icoextract_runs=(); clicks=(); starts=(); empties=(); drops=(); focuses=()
+ours=(); again=(); at_once=(); wrestool_runs=(); icoextract_runs=(); clicks=(); clicks_again=(); starts=(); empties=(); drops=(); focuses=()
 for _ in $(seq "$runs"); do
-  ui=$(wine build/win32/bench/bench_ui.exe "Z:$source_dll" 1 2>/dev/null | tr -d '\r')
+  # A run that hangs (seen twice: the drag waiting on the program) gives no figures rather than no end.
+  ui=$(timeout 300 wine build/win32/bench/bench_ui.exe "Z:$source_dll" 1 2>/dev/null | tr -d '\r' || true)
   clicks+=("$(sed -n 's/^click_to_box_ms \([0-9.]*\).*/\1/p' <<<"$ui")")
+  clicks_again+=("$(sed -n 's/^click_over_existing_to_box_ms \([0-9.]*\).*/\1/p' <<<"$ui")")
   starts+=("$(sed -n 's/^start_to_window_ms \([0-9.]*\).*/\1/p' <<<"$ui")")
   empties+=("$(sed -n 's/^start_to_window_ms [0-9.]* (the smallest window program: \([0-9.]*\).*/\1/p' <<<"$ui")")
   drops+=("$(sed -n 's/^start_to_drops_ms \([0-9.]*\).*/\1/p' <<<"$ui")")
@@ -31,6 +33,7 @@ for _ in $(seq "$runs"); do
   out=$(wine build/win32/bench/bench_extract.exe "Z:$source_dll" "Z:$work\\ours" 1)
   ours+=("$(sed -n 's/^batch_ms \([0-9.]*\).*/\1/p' <<<"$out")")
   again+=("$(sed -n 's/^batch_over_existing_ms \([0-9.]*\).*/\1/p' <<<"$out")")
+  at_once+=("$(sed -n 's/^batch_over_existing_at_once_ms \([0-9.]*\).*/\1/p' <<<"$out")")
   rm -rf "$work/wrestool"; mkdir -p "$work/wrestool"
   wrestool_runs+=("$(ms_of wrestool -x -t 14 -o "$work/wrestool" "$source_dll")")
   icoextract_runs+=("$(/usr/bin/python3 bench/icoextract_batch.py "$source_dll" "$work/icoextract")")
@@ -44,6 +47,7 @@ i=$(printf '%s\n' "${icoextract_runs[@]}" | best)
 echo "shell32.dll, best of $runs runs:"
 echo "  ours, batch of 100 numbers in-process:   $o ms   (runs: ${ours[*]})"
 echo "  the same over the 100 files it wrote:     $a ms   (runs: ${again[*]})"
+echo "  the same begun as the batch before ended: $(printf '%s\n' "${at_once[@]}" | best) ms   (runs: ${at_once[*]})"
 echo "  wrestool -x -t 14, whole run:            $w ms   (runs: ${wrestool_runs[*]})"
 echo "  icoextract, groups 0..99 in-process:     $i ms   (runs: ${icoextract_runs[*]})"
 echo "  ratio ours / wrestool:   $(echo "scale=2; $o / $w" | bc)"
@@ -59,11 +63,23 @@ c=$(printf '%s\n' "${clicks[@]}" | best)
 echo "the program under Wine, best of $runs runs:"
 echo "  click on 提取 to its box (100 files):    $c ms   (runs: ${clicks[*]})"
 echo "  ratio click-to-box / wrestool: $(echo "scale=2; $c / $w" | bc)   (target at most 0.20, aim 0.15)"
+ca=$(printf '%s\n' "${clicks_again[@]}" | best)
+echo "  the click again, over the 100 files:     $ca ms   (runs: ${clicks_again[*]})"
+echo "  ratio click again / click into an empty folder: $(echo "scale=2; $ca / $c" | bc)   (target at most 2.00)"
+echo "  ratio click again / wrestool: $(echo "scale=2; $ca / $w" | bc)   (target at most 0.20)"
 s=$(printf '%s\n' "${starts[@]}" | best)
 e=$(printf '%s\n' "${empties[@]}" | best)
 echo "  start of the process to the window:     $s ms   (runs: ${starts[*]})"
 echo "  the smallest window program, the same:  $e ms   (runs: ${empties[*]})"
 echo "  ratio start / smallest window program: $(echo "scale=2; $s / $e" | bc)   (target at most 1.30, aim 1.00)"
+# Each run starts both programs in turns: the ratio within a run, whose two starts met the same moment of the
+# machine, and its median over the runs, which one lucky start of either cannot move.
+ratios=()
+for k in "${!starts[@]}"; do
+  [ -n "${starts[$k]}" ] && [ -n "${empties[$k]}" ] && ratios+=("$(echo "scale=2; ${starts[$k]} / ${empties[$k]}" | bc)")
+done
+median=$(printf '%s\n' "${ratios[@]}" | sort -n | awk '{v[NR]=$1} END {if (NR) print (NR % 2 ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2)}')
+echo "  the same ratio within each run: ${ratios[*]}; median $median"
 # After the window shows, the program starts OLE (loading its library) and registers for drops, then takes the focus.
 echo "  start of the process to drops taken:    $(printf '%s\n' "${drops[@]}" | best) ms   (runs: ${drops[*]})"
 echo "  start of the process to the focus:      $(printf '%s\n' "${focuses[@]}" | best) ms   (runs: ${focuses[*]})"

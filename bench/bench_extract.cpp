@@ -6,6 +6,7 @@
 #include <psapi.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -26,6 +27,9 @@ double Now() {
   QueryPerformanceCounter(&count);
   return static_cast<double>(count.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
+
+// The rest before each timed batch (see below).
+constexpr DWORD kRestMs = 200;
 
 std::string Output(const std::string& dir, int n) { return dir + "\\" + std::to_string(n) + ".ico"; }
 
@@ -51,12 +55,16 @@ int main(int argc, char** argv) {
     CloseHandle(file);
   }
 
-  std::vector<double> batch, overExisting, readsOnly, loads, creates;
+  std::vector<double> batch, overExisting, overExistingAtOnce, readsOnly, loads, creates;
   // The steps of writing over an existing file, each 100 times on its own.
-  std::vector<double> probes, failedCreates, attributes, temporaries, moves, movesWrittenThrough;
+  std::vector<double> probes, failedCreates, attributes, temporaries, moves, movesWrittenThrough, renamesByHandle;
   int groups = 0, written = 0;
   for (int round = 0; round < rounds; ++round) {
     for (int n = 1; n <= 100; ++n) DeleteFileA(Output(dir, n).c_str());
+    // A click comes a good while after the file work before it. Begun within milliseconds of a hundred file
+    // writes or removals, Wine's file calls run two to three times slower for a moment (on a memory file system
+    // too; 50 ms of rest is enough): both batches get the same short rest, far shorter than any user's.
+    Sleep(kRestMs);
     double start = Now();
     written = 0;
     {
@@ -67,13 +75,17 @@ int main(int argc, char** argv) {
     }
     batch.push_back(Now() - start);
 
-    // The common second click: the same batch once more, every output name already taken.
-    start = Now();
-    {
-      const IconSource opened(WideFromAnsi(source.c_str()));
-      for (int n = 1; n <= 100; ++n) SaveIconGroup(opened, n, WideFromAnsi(Output(dir, n).c_str()));
+    // The common second click: the same batch once more, every output name already taken; after the same rest,
+    // and once more at once, as the figures were taken before.
+    for (std::vector<double>* times : {&overExisting, &overExistingAtOnce}) {
+      if (times == &overExisting) Sleep(kRestMs);
+      start = Now();
+      {
+        const IconSource opened(WideFromAnsi(source.c_str()));
+        for (int n = 1; n <= 100; ++n) SaveIconGroup(opened, n, WideFromAnsi(Output(dir, n).c_str()));
+      }
+      times->push_back(Now() - start);
     }
-    overExisting.push_back(Now() - start);
 
     // The same batch without writing: opening, counting and reading.
     start = Now();
@@ -128,6 +140,27 @@ int main(int argc, char** argv) {
       for (int n = 1; n <= 100; ++n) MoveFileExW(temporary(n).c_str(), name(n).c_str(), flags);
       (flags == MOVEFILE_REPLACE_EXISTING ? moves : movesWrittenThrough).push_back(Now() - start);
     }
+    // What the write does instead of the move: the temporary, still open, renamed over the name through its handle.
+    std::vector<HANDLE> open(101, INVALID_HANDLE_VALUE);
+    for (int n = 1; n <= 100; ++n)
+      open[n] = CreateFileW(temporary(n).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                            nullptr);
+    start = Now();
+    for (int n = 1; n <= 100; ++n) {
+      std::wstring native = L"\\??\\" + name(n);
+      std::replace(native.begin(), native.end(), L'/', L'\\');  // the native form knows no other separator
+      std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + native.size() * sizeof(wchar_t));
+      auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
+      rename->ReplaceIfExists = TRUE;
+      rename->RootDirectory = nullptr;
+      rename->FileNameLength = static_cast<DWORD>(native.size() * sizeof(wchar_t));
+      std::memcpy(rename->FileName, native.data(), rename->FileNameLength);
+      SetFileInformationByHandle(open[n], FileRenameInfo, rename, static_cast<DWORD>(buffer.size()));
+    }
+    renamesByHandle.push_back(Now() - start);
+    for (HANDLE file : open)
+      if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    for (int n = 1; n <= 100; ++n) DeleteFileW(temporary(n).c_str());  // any a failed rename left
   }
 
   PROCESS_MEMORY_COUNTERS memory = {};
@@ -140,12 +173,15 @@ int main(int argc, char** argv) {
   std::printf("\n");
   std::printf("batch_ms %.1f (best of %d)\n", best(batch), rounds);
   std::printf("batch_over_existing_ms %.1f (best of %d)\n", best(overExisting), rounds);
+  std::printf("batch_over_existing_at_once_ms %.1f (best of %d; begun as the batch before ended)\n",
+              best(overExistingAtOnce), rounds);
   std::printf("batch_without_writing_ms %.1f\n", best(readsOnly));
   std::printf("module_loads_200_ms %.1f\n", best(loads));
   std::printf("file_creates_100_ms %.1f\n", best(creates));
   std::printf("over_existing_steps_100_ms: probe_open %.1f, create_new_refused %.1f, attributes %.1f, temporary_write %.1f, move %.1f, "
-              "move_write_through %.1f\n",
-              best(probes), best(failedCreates), best(attributes), best(temporaries), best(moves), best(movesWrittenThrough));
+              "move_write_through %.1f, rename_by_handle %.1f\n",
+              best(probes), best(failedCreates), best(attributes), best(temporaries), best(moves), best(movesWrittenThrough),
+              best(renamesByHandle));
   std::printf("peak_working_set_mib %.1f\n", memory.PeakWorkingSetSize / 1048576.0);
   std::printf("peak_private_mib %.1f\n", memory.PeakPagefileUsage / 1048576.0);
   return 0;

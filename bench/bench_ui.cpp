@@ -1,6 +1,7 @@
 // Times the real program under Wine, as a user meets it: from the start of its process to its window shown
 // (beside the same for the smallest window program, which is Wine's own start), and from a click on 提取 to
-// the box that ends the batch, for a source dropped by real drag and drop.
+// the box that ends the batch, for a source dropped by real drag and drop, into an empty folder and once more over
+// the files the click before wrote.
 //   bench_ui SOURCE [ROUNDS]
 #include <windows.h>
 #include <ole2.h>
@@ -41,6 +42,19 @@ double MillisecondsUntil(double start, Found found, DWORD timeoutMs = 60000) {
   return Now() - start;
 }
 
+// The process's visible top-level window of that class. Asked every millisecond while a program starts, so asked
+// by class, which the system matches in one request: going through every top-level window and asking each for
+// its owner, visibility and class kept the system busy enough to slow the very start or batch being timed.
+HWND VisibleWindowOfClass(DWORD processId, const char* windowClass, const char* caption = nullptr) {
+  for (HWND window = FindWindowExA(nullptr, nullptr, windowClass, caption); window;
+       window = FindWindowExA(nullptr, window, windowClass, caption)) {
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == processId && IsWindowVisible(window)) return window;
+  }
+  return nullptr;
+}
+
 struct StartTimes {
   double window = -1;       // the window shown
   double drops = -1;        // the window registered as a drop target (the platform marks it with a property)
@@ -59,7 +73,7 @@ StartTimes StartToWindow(const std::string& exe, const char* windowClass, bool w
     return times;
   HWND window = nullptr;
   times.window = MillisecondsUntil(start, [&] {
-    window = FindTopLevelWindow(process.dwProcessId, windowClass);
+    window = VisibleWindowOfClass(process.dwProcessId, windowClass);
     return window != nullptr;
   });
   if (window && waitForDrops) {
@@ -102,7 +116,7 @@ int main(int argc, char** argv) {
 
   RunningProgram copy(dir.path());  // puts ZartivICO.exe (and, once run, its skin library) in the folder
   const std::string empty = WindowsPath(ZARTIV_EMPTY_WINDOW_PATH);
-  std::vector<double> programStarts, emptyStarts, dropsReady, focusReady, clicks;
+  std::vector<double> programStarts, emptyStarts, dropsReady, focusReady, clicks, clicksOverExisting;
   // Taken in turns, so that a busy moment of the machine weighs on both alike.
   for (int round = 0; round < rounds; ++round) {
     const StartTimes program = StartToWindow(copy.exePath(), kMainWindowClass, true);
@@ -132,21 +146,28 @@ int main(int argc, char** argv) {
     DragAndDrop(payload, CentreOf(edit));
     HWND extract = GetDlgItem(window, kExtractButtonId);
     WaitUntil([&] { return IsWindowEnabled(extract) != FALSE; }, 5000);
-    for (int round = 0; round < rounds; ++round) {
-      for (int n = 1; n <= 100; ++n) DeleteFileA((dir / (std::to_string(n) + ".ico")).c_str());
+    // A click on 提取 and the milliseconds to its box; false when no box came or it said something else.
+    const auto clickToBox = [&](std::vector<double>& times) {
       MoveMouseTo(CentreOf(extract));
       const double start = Now();
       PressLeftButton(CentreOf(extract));
       ReleaseLeftButton(CentreOf(extract));
       HWND box = nullptr;
-      clicks.push_back(MillisecondsUntil(start, [&] {
-        box = FindTopLevelWindow(program.processId(), "#32770", kInfoBoxCaption);
+      times.push_back(MillisecondsUntil(start, [&] {
+        box = VisibleWindowOfClass(program.processId(), "#32770", kInfoBoxCaption);
         return box != nullptr;
       }));
-      if (!box) break;
+      if (!box) return false;
       boxText = MessageBoxText(box);
       ClickOk(box);
       WaitUntil([&] { return FindTopLevelWindow(program.processId(), "#32770", kInfoBoxCaption) == nullptr; }, 5000);
+      return boxText == kExtractSucceeded;
+    };
+    for (int round = 0; round < rounds; ++round) {
+      for (int n = 1; n <= 100; ++n) DeleteFileA((dir / (std::to_string(n) + ".ico")).c_str());
+      if (!clickToBox(clicks)) break;
+      // The common second click: the same source again, as the box is closed, every output name taken.
+      if (!clickToBox(clicksOverExisting)) break;
     }
     for (int n = 1; n <= 100; ++n) written += FileExists(dir / (std::to_string(n) + ".ico"));
     PostMessageA(window, WM_CLOSE, 0, 0);
@@ -162,5 +183,7 @@ int main(int argc, char** argv) {
               rounds);
   std::printf("click_to_box_ms %.1f (best of %d; %d files written; the box said %s)\n", Best(clicks),
               static_cast<int>(clicks.size()), written, boxText == kExtractSucceeded ? "success" : "something else");
+  std::printf("click_over_existing_to_box_ms %.1f (best of %d; the same click again over the 100 files)\n",
+              Best(clicksOverExisting), static_cast<int>(clicksOverExisting.size()));
   return 0;
 }
