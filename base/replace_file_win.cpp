@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "file_path_win.h"
-#include "system_library_win.h"
 #include "unique_handle.h"
 
 namespace {
@@ -98,12 +97,10 @@ std::wstring NativeFullPath(const std::wstring& path) {
 
 // Gives the open file the full name path, replacing the file of that name. Through the handle the file keeps its
 // identity and no second open by name is needed: under Wine a move by name opens both files once more and costs
-// as much again as writing the new file. False when the system lacks the call or refuses it.
+// as much again as writing the new file. False when the path has no such form or the system refuses.
 bool RenameOpenFileOver(HANDLE file, const std::wstring& path) {
-  using SetInformation = BOOL(WINAPI*)(HANDLE, FILE_INFO_BY_HANDLE_CLASS, LPVOID, DWORD);
-  static const auto setInformation = SystemFunctionAs<SetInformation>(L"kernel32.dll", "SetFileInformationByHandle");
   const std::wstring native = NativeFullPath(path);
-  if (!setInformation || native.empty()) return false;
+  if (native.empty()) return false;
   const DWORD nameBytes = static_cast<DWORD>(native.size() * sizeof(wchar_t));
   std::vector<unsigned char> buffer(sizeof(FILE_RENAME_INFO) + nameBytes);
   auto* rename = reinterpret_cast<FILE_RENAME_INFO*>(buffer.data());
@@ -111,7 +108,7 @@ bool RenameOpenFileOver(HANDLE file, const std::wstring& path) {
   rename->RootDirectory = nullptr;
   rename->FileNameLength = nameBytes;
   std::memcpy(rename->FileName, native.data(), nameBytes);
-  return setInformation(file, FileRenameInfo, rename, static_cast<DWORD>(buffer.size())) != FALSE;
+  return SetFileInformationByHandle(file, FileRenameInfo, rename, static_cast<DWORD>(buffer.size())) != FALSE;
 }
 
 bool ReplaceThroughTemporary(const std::wstring& path, const uint8_t* data, size_t size, bool flush) {
