@@ -10,6 +10,7 @@
 #include "program_path_win.h"
 #include "directory_of_path.h"
 #include "seams.h"
+#include "unique_handle.h"
 
 namespace {
 
@@ -33,6 +34,31 @@ bool IsGone(const std::wstring& path) {
   if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) return false;
   const DWORD error = GetLastError();
   return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+}
+
+// The number whose output name the path's last name is ("5.ico", any case), or 0.
+int OutputNumberNamed(const std::wstring& path) {
+  const size_t separator = path.find_last_of(L"\\/");
+  const std::wstring name = path.substr(separator == std::wstring::npos ? 0 : separator + 1);
+  for (int number = kFirstNumber; number <= kLastNumber; ++number) {
+    if (CompareStringOrdinal(name.c_str(), -1, (std::to_wstring(number) + L".ico").c_str(), -1, TRUE) == CSTR_EQUAL)
+      return number;
+  }
+  return 0;
+}
+
+// Whether both names lead to one file: the same volume and the same file on it.
+bool SameFile(const std::wstring& one, const std::wstring& other) {
+  BY_HANDLE_FILE_INFORMATION info[2];
+  const std::wstring* names[2] = {&one, &other};
+  for (int i = 0; i < 2; ++i) {
+    UniqueFile file(CreateFileW(FileSystemPath(*names[i]).c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
+                                nullptr));
+    if (!file || !GetFileInformationByHandle(file.get(), &info[i])) return false;
+  }
+  return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
+         info[0].nFileIndexHigh == info[1].nFileIndexHigh && info[0].nFileIndexLow == info[1].nFileIndexLow;
 }
 
 }  // namespace
@@ -63,8 +89,8 @@ void ShowInfoBox(const char* message) {
 // a source file that is there but cannot be opened), then a source that holds no icon at all.
 // When at least one file was written, the numbers this source did not write are cleared the way 删除 clears
 // them, so that no file of an earlier source stands beside this one's: the numbers beyond its last group and
-// those whose icon could not be read. A number whose write failed keeps the file it had, and a click that wrote
-// nothing touches no file.
+// those whose icon could not be read. A number whose write failed keeps the file it had, so does the source
+// itself, and a click that wrote nothing touches no file.
 void ExtractAllIcons(const std::wstring& source, const std::wstring& directory) {
   int written = 0;
   int unreadable = 0;
@@ -94,6 +120,10 @@ void ExtractAllIcons(const std::wstring& source, const std::wstring& directory) 
     }
   }
   if (written > 0) {
+    // The source itself may be one of the numbers (an earlier output dropped again): it is the user's file,
+    // read, never cleared.
+    const int sourceNumber = OutputNumberNamed(source);
+    if (sourceNumber != 0 && SameFile(source, OutputPath(directory, sourceNumber))) keep[sourceNumber] = true;
     // A file that cannot be removed (read-only, held open) stays; the box tells how the extraction went.
     for (int number = kFirstNumber; number <= kLastNumber; ++number) {
       if (!keep[number]) DeleteFileW(FileSystemPath(OutputPath(directory, number)).c_str());

@@ -140,6 +140,42 @@ TEST_F(BatchCommandsTest, AClickThatWritesLeavesNoFileOfAnEarlierSourceBesideIts
   for (const char* name : others) EXPECT_EQ(ReadWholeFile(dir_ / name), (FileBytes{'o'})) << name;
 }
 
+TEST_F(BatchCommandsTest, TheSourceItselfIsNeverClearedEvenWhenItIsANumber) {
+  // An earlier output dropped again, by the name it has in the folder or another spelling of it: it writes 1.ico
+  // and clears the other numbers, but not the file it was read from.
+  const FileBytes icon = ReadWholeFile(TestData("expected_groups_3.ico"));
+  struct Case {
+    int number;
+    std::string dropped;
+  } cases[] = {
+      {7, Icon(7)},
+      {42, dir_ / "42.ICO"},
+      {9, dir_ / "sub\\..\\9.ico"},
+  };
+  CreateDirectoryA((dir_ / "sub").c_str(), nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dropped);
+    WriteWholeFile(Icon(c.number), icon);
+    WriteWholeFile(Icon(50), {'x'});
+    MainWindow().WriteText(kSourceBoxId, c.dropped.c_str());
+    ExtractFromSourceBox();
+    EXPECT_EQ(OnlyBox(), kExtractSucceeded);
+    EXPECT_EQ(Written(), (std::vector<int>{1, c.number}));
+    EXPECT_EQ(ReadWholeFile(Icon(c.number)), icon);
+    EXPECT_EQ(ReadWholeFile(Icon(1)), icon);
+    DeleteFileA(Icon(c.number).c_str());
+  }
+  // Another file under a number's name elsewhere is not the one in this folder: that one goes.
+  const std::string elsewhere = dir_ / "sub\\8.ico";
+  WriteWholeFile(elsewhere, icon);
+  WriteWholeFile(Icon(8), {'8'});
+  MainWindow().WriteText(kSourceBoxId, elsewhere.c_str());
+  ExtractFromSourceBox();
+  EXPECT_EQ(OnlyBox(), kExtractSucceeded);
+  EXPECT_EQ(Written(), (std::vector<int>{1}));
+  EXPECT_EQ(ReadWholeFile(elsewhere), icon);
+}
+
 TEST_F(BatchCommandsTest, AFailedWriteKeepsItsFileAndAFileThatCannotGoStays) {
   // 2.ico is a folder, so its write fails; 5.ico is read-only, so it cannot be removed; 4.ico can.
   CreateDirectoryA(Icon(2).c_str(), nullptr);
