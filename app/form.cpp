@@ -179,8 +179,14 @@ void Form::FitWindowToDpi() {
   const SIZE frame96 = OuterSizeForDpi(SIZE{0, 0}, kWindowStyle, 0, kBaseDpi);
   const SIZE client = {ScaleToDpi(size.width - frame96.cx, dpi_), ScaleToDpi(size.height - frame96.cy, dpi_)};
   const SIZE outer = OuterSizeForDpi(client, kWindowStyle, 0, dpi_);
-  SetWindowPos(controls_[0].window, nullptr, (GetSystemMetrics(SM_CXSCREEN) - outer.cx) / 2,
-               (GetSystemMetrics(SM_CYSCREEN) - outer.cy) / 2, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  const int left = (GetSystemMetrics(SM_CXSCREEN) - outer.cx) / 2;
+  const int top = (GetSystemMetrics(SM_CYSCREEN) - outer.cy) / 2;
+  // At the DPI the window was made for, it already has this place: moving it anyway costs the start a few ms.
+  RECT now;
+  if (GetWindowRect(controls_[0].window, &now) && now.left == left && now.top == top &&
+      now.right - now.left == outer.cx && now.bottom - now.top == outer.cy)
+    return;
+  SetWindowPos(controls_[0].window, nullptr, left, top, outer.cx, outer.cy, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 // The stock GUI font is made for the system's DPI; a window at another DPI gets a copy of it at its own.
