@@ -161,8 +161,10 @@ bool Form::CreateControl(HINSTANCE instance, int object) {
     SendMessageA(control.window, EM_SETLIMITTEXT, 0, 0);  // 0: the platform's maximum
     SendMessageA(control.window, EM_SETSEL, 0, 0);
   }
-  // Each new control goes below the ones before it: the first of the list ends on top.
-  SetWindowPos(control.window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  // Each new control goes below the ones before it: the first of the list ends on top. The platform puts a new
+  // child there already; it is moved only when not, which spares the start a repositioning per control.
+  if (GetWindow(control.window, GW_HWNDNEXT))
+    SetWindowPos(control.window, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   return true;
 }
 
