@@ -2,7 +2,9 @@
 # Prints the extraction figures for Wine's shell32.dll (184 icon groups, 13.7 MB):
 #   our batch (numbers 1..100, in-process, the source opened once as the button does) under Wine,
 #   wrestool -x -t 14 (every group, its whole run), icoextract's in-process export of groups 0..99,
-# each the best of RUNS runs (default 7; this machine is shared and noisy), and the ratios.
+# each the best of RUNS runs (default 7; this machine is shared and noisy), and the ratios; then the program
+# itself: a click on 提取 into an empty folder and once more over its files, and its start beside the smallest
+# window program's (the best of the runs, and the middle of thirty starts of each).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-7}
@@ -71,16 +73,12 @@ s=$(printf '%s\n' "${starts[@]}" | best)
 e=$(printf '%s\n' "${empties[@]}" | best)
 echo "  start of the process to the window:     $s ms   (runs: ${starts[*]})"
 echo "  the smallest window program, the same:  $e ms   (runs: ${empties[*]})"
-echo "  ratio start / smallest window program: $(echo "scale=2; $s / $e" | bc)   (target at most 1.30, aim 1.00)"
-# Each run starts both programs in turns: the ratio within a run, whose two starts met the same moment of the
-# machine, and its median over the runs, which one lucky start of either cannot move.
-ratios=()
-for k in "${!starts[@]}"; do
-  [ -n "${starts[$k]}" ] && [ -n "${empties[$k]}" ] && ratios+=("$(echo "scale=2; ${starts[$k]} / ${empties[$k]}" | bc)")
-done
-median=$(printf '%s\n' "${ratios[@]}" | sort -n | awk '{v[NR]=$1} END {if (NR) print (NR % 2 ? v[(NR+1)/2] : (v[NR/2]+v[NR/2+1])/2)}')
-echo "  the same ratio within each run: ${ratios[*]}; median $median"
+echo "  ratio start / smallest window program: $(echo "scale=2; $s / $e" | bc)   (best against best; the middle of many below)"
 # After the window shows, the program starts OLE (loading its library) and registers for drops, then takes the focus.
 echo "  start of the process to drops taken:    $(printf '%s\n' "${drops[@]}" | best) ms   (runs: ${drops[*]})"
 echo "  start of the process to the focus:      $(printf '%s\n' "${focuses[@]}" | best) ms   (runs: ${focuses[*]})"
-wine build/win32/bench/bench_ui.exe "Z:$source_dll" 3 2>/dev/null | tr -d '\r' | iconv -f gbk -t utf-8 -c | sed 's/^/  /'
+# Thirty starts of each in turns, and three clicks: the best of a few starts compares two strokes of luck (either
+# program now and then shows its window far sooner than its usual), the middle of many holds still.
+starts30=$(timeout 600 wine build/win32/bench/bench_ui.exe "Z:$source_dll" 3 30 2>/dev/null | tr -d '\r' || true)
+iconv -f gbk -t utf-8 -c <<<"$starts30" | sed 's/^/  /'
+echo "  ratio of the middle starts (30 each): $(sed -n 's/^start_to_window_median_ms .*ratio \([0-9.]*\);.*/\1/p' <<<"$starts30")   (target at most 1.30, aim 1.00)"

@@ -2,7 +2,7 @@
 // (beside the same for the smallest window program, which is Wine's own start), and from a click on 提取 to
 // the box that ends the batch, for a source dropped by real drag and drop, into an empty folder and once more over
 // the files the click before wrote.
-//   bench_ui SOURCE [ROUNDS]
+//   bench_ui SOURCE [ROUNDS [START_ROUNDS]]   (START_ROUNDS pairs of starts; ROUNDS when not given)
 #include <windows.h>
 #include <ole2.h>
 
@@ -95,6 +95,15 @@ StartTimes StartToWindow(const std::string& exe, const char* windowClass, bool w
   return times;
 }
 
+// The middle of the figures taken (those of starts that showed no window left out); -1 when there are none.
+double Median(std::vector<double> v) {
+  v.erase(std::remove_if(v.begin(), v.end(), [](double x) { return x < 0; }), v.end());
+  if (v.empty()) return -1;
+  std::sort(v.begin(), v.end());
+  const size_t middle = v.size() / 2;
+  return v.size() % 2 ? v[middle] : (v[middle - 1] + v[middle]) / 2;
+}
+
 double Best(const std::vector<double>& v) {
   double best = -1;
   for (double x : v)
@@ -106,11 +115,12 @@ double Best(const std::vector<double>& v) {
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: %s SOURCE [ROUNDS]\n", argv[0]);
+    std::fprintf(stderr, "usage: %s SOURCE [ROUNDS [START_ROUNDS]]\n", argv[0]);
     return 2;
   }
   const std::string source = argv[1];
   const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 5;
+  const int startRounds = argc > 3 ? std::max(1, std::atoi(argv[3])) : rounds;
   if (FAILED(OleInitialize(nullptr))) return 2;
   ScratchDir dir;
 
@@ -118,7 +128,7 @@ int main(int argc, char** argv) {
   const std::string empty = WindowsPath(ZARTIV_EMPTY_WINDOW_PATH);
   std::vector<double> programStarts, emptyStarts, dropsReady, focusReady, clicks, clicksOverExisting;
   // Taken in turns, so that a busy moment of the machine weighs on both alike.
-  for (int round = 0; round < rounds; ++round) {
+  for (int round = 0; round < startRounds; ++round) {
     const StartTimes program = StartToWindow(copy.exePath(), kMainWindowClass, true);
     programStarts.push_back(program.window);
     dropsReady.push_back(program.drops);
@@ -178,9 +188,15 @@ int main(int argc, char** argv) {
   const double program = Best(programStarts), wine = Best(emptyStarts);
   std::printf("start_to_window_ms %.1f (the smallest window program: %.1f; the program's own share: %.1f)\n", program,
               wine, program - wine);
-  std::printf("start_to_drops_ms %.1f (the window takes drops; best of %d)\n", Best(dropsReady), rounds);
+  // A start now and then is far quicker than the rest, for either program alike: the best of a few compares two
+  // such strokes of luck. The middle of many starts taken in turns is what a user meets, and it holds still.
+  const double programMedian = Median(programStarts), wineMedian = Median(emptyStarts);
+  std::printf("start_to_window_median_ms %.1f (the smallest window program: %.1f; ratio %.2f; %d starts each, in "
+              "turns)\n",
+              programMedian, wineMedian, programMedian / wineMedian, startRounds);
+  std::printf("start_to_drops_ms %.1f (the window takes drops; best of %d)\n", Best(dropsReady), startRounds);
   std::printf("start_to_focus_ms %.1f (the focus in the window, ready for keys; best of %d)\n", Best(focusReady),
-              rounds);
+              startRounds);
   std::printf("click_to_box_ms %.1f (best of %d; %d files written; the box said %s)\n", Best(clicks),
               static_cast<int>(clicks.size()), written, boxText == kExtractSucceeded ? "success" : "something else");
   std::printf("click_over_existing_to_box_ms %.1f (best of %d; the same click again over the 100 files)\n",
