@@ -24,8 +24,9 @@ bool StartsWith(const std::wstring& text, const wchar_t* prefix) { return text.c
 // Whether text starts with prefix, letters compared without regard to case as the file system compares them.
 bool StartsWithIgnoringCase(const std::wstring& text, const std::wstring& prefix) {
   if (text.size() < prefix.size() || prefix.empty()) return false;
-  return CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, text.data(), static_cast<int>(prefix.size()),
-                        prefix.data(), static_cast<int>(prefix.size())) == CSTR_EQUAL;
+  // Ordinal, as names are: a comparison for people would pass over characters it deems ignorable (a soft hyphen).
+  return CompareStringOrdinal(text.data(), static_cast<int>(prefix.size()), prefix.data(),
+                              static_cast<int>(prefix.size()), TRUE) == CSTR_EQUAL;
 }
 
 }  // namespace

@@ -156,9 +156,11 @@ std::pair<std::wstring, std::wstring> SplitFolder(const std::wstring& path) {
   return {path.substr(0, slash), path.substr(slash + 1)};
 }
 
+// Compared as the file system compares names: ordinal, without regard to case. A comparison for people would
+// pass over characters it deems ignorable, and take C:\Windows\Sys<soft hyphen>tem32 for System32.
 bool SameFolder(const std::wstring& a, const std::wstring& b) {
-  return CompareStringW(LOCALE_INVARIANT, NORM_IGNORECASE, a.data(), static_cast<int>(a.size()), b.data(),
-                        static_cast<int>(b.size())) == CSTR_EQUAL;
+  return CompareStringOrdinal(a.data(), static_cast<int>(a.size()), b.data(), static_cast<int>(b.size()), TRUE) ==
+         CSTR_EQUAL;
 }
 
 std::wstring LongFullPath(const std::wstring& path) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 #include "fs_redirection_win.h"
 #include "icons_win.h"
@@ -13,6 +14,13 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
+
+// A folder a test makes, removed with all it holds however the test ends.
+struct RemovedAtEnd {
+  explicit RemovedAtEnd(std::wstring made) : folder(std::move(made)) {}
+  ~RemovedAtEnd() { RemoveTreeWide(folder); }
+  std::wstring folder;
+};
 
 // Files placed in the system's folders by their real names, removed with the fixture.
 class SystemFolderTest : public testing::Test {
@@ -212,6 +220,11 @@ TEST_F(MovedIcons, IconsMovedToSystemResourcesAreReadFromThere) {
   ScratchDir elsewhere;
   const std::wstring outside = Wide(elsewhere.path()) + L"\\" + moved;
   ASSERT_TRUE(WriteWholeFile(outside, ReadWholeFile(TestData("no_icons.dll"))));
+  // A folder beside System32 whose name differs from it by a soft hyphen alone is another folder.
+  const std::wstring lookalikeFolder = windows + L"\\Sys\u00ADtem32";
+  const RemovedAtEnd lookalike(lookalikeFolder);
+  ASSERT_TRUE(CreateDirectoryW(lookalikeFolder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+  ASSERT_TRUE(WriteWholeFile(lookalikeFolder + L"\\" + moved, ReadWholeFile(TestData("no_icons.dll"))));
 
   struct Case {
     std::wstring path;
@@ -227,6 +240,7 @@ TEST_F(MovedIcons, IconsMovedToSystemResourcesAreReadFromThere) {
       {windows + L"\\System32\\" + own, 2, {"expected_missing_1.ico"}},  // its own, not the moved ones
       {windows + L"\\System32\\" + bare, 0, {}},
       {outside, 0, {}},  // not a system module
+      {lookalikeFolder + L"\\" + moved, 0, {}},
   };
   if (RunsUnderWow64()) {
     Place(L"SysWOW64", moved, "no_icons.dll");
