@@ -15,7 +15,11 @@ constexpr size_t kBitmapSizeImageOffset = 20;
 
 // A directory entry holds a side in one byte, where 0 stands for 256 and anything larger: the low eight bits of
 // 313 would claim 57.
-uint8_t DirectorySize(int32_t side) { return side >= 256 ? 0 : static_cast<uint8_t>(side); }
+// A top-down bitmap gives its height as a negative number: the side is its magnitude.
+uint8_t DirectorySize(int32_t side) {
+  const int64_t magnitude = side < 0 ? -static_cast<int64_t>(side) : side;
+  return magnitude >= 256 ? 0 : static_cast<uint8_t>(magnitude);
+}
 
 uint16_t PngSamplesPerPixel(uint8_t colourType) {
   switch (colourType) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 
 #include "icon_builders.h"
@@ -309,6 +310,27 @@ TEST(IconFileWriter, SidesOf256AndMoreAreWrittenAsZero) {
     EXPECT_EQ(file[7], c.heightByte);
     EXPECT_EQ(file[22], c.widthByte) << "a bitmap";
     EXPECT_EQ(file[23], c.heightByte) << "a bitmap";
+  }
+}
+
+TEST(IconFileWriter, NegativeSidesAreWrittenAsTheirMagnitude) {
+  // A top-down bitmap gives a negative height (-64 for a 32-pixel icon with its mask); a byte of its low eight
+  // bits would read 224. A side whose magnitude is 256 or more is 0 like any other.
+  struct Case {
+    int32_t width, headerHeight;
+    uint8_t widthByte, heightByte;
+  };
+  const Case cases[] = {{32, -64, 32, 32}, {-16, 32, 16, 16}, {48, INT32_MIN, 48, 0}, {INT32_MIN, 2, 0, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.headerHeight));
+    Bytes dib = MakeDib(1, 1, 1);
+    std::memcpy(&dib[4], &c.width, 4);
+    std::memcpy(&dib[8], &c.headerHeight, 4);
+    IconSet set;
+    set.images = {ImageOf(dib)};
+    const Bytes file = Write(set);
+    EXPECT_EQ(file[6], c.widthByte);
+    EXPECT_EQ(file[7], c.heightByte);
   }
 }
 
