@@ -49,7 +49,8 @@ std::wstring FileSystemRedirectionOff::NativePath(const std::wstring& path) cons
   std::wstring folder(windows, length);
   if (folder.back() != L'\\') folder += L'\\';
   // The path made whole first: a relative path or one with forward slashes or dots may run through Sysnative too.
-  std::wstring full = FullPath(path);
+  // A name ending in a dot or a space keeps it: it names another file than the one without.
+  std::wstring full = AbsolutePath(path);
   std::wstring literal;  // a \\?\ prefix, kept as it was
   if (StartsWith(full, L"\\\\?\\")) {
     literal = full.substr(0, 4);

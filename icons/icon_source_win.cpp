@@ -233,7 +233,10 @@ IconSource::IconSource(const std::wstring& given) {
   // The file the user named, not the one a 32-bit program is shown under that name: opened and loaded as data
   // with redirection off. Nothing here loads a library for its code.
   const FileSystemRedirectionOff redirectionOff;
-  const std::wstring path = redirectionOff.NativePath(given);
+  // Made whole first: the loader takes a bare or relative name for a module to look for (one already loaded of
+  // that name, or one in the system folder), not for the file opened here.
+  const std::wstring whole = AbsolutePath(given);
+  const std::wstring path = redirectionOff.NativePath(whole.empty() ? given : whole);
   UniqueFile file = OpenDiskFile(path);
   if (!file) {
     unopenable_ = IsUnopenableFile(path);

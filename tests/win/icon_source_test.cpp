@@ -172,6 +172,28 @@ TEST(IconSourcePaths, ANameEndingInADotOrASpaceIsReadByExactlyThatName) {
   SetCurrentDirectoryA(previous);
 }
 
+TEST(IconSourcePaths, ARelativeNameIsTheFileInTheCurrentFolderNotAModuleOfThatName) {
+  // A name typed into the box is taken from the current folder. Given to the loader as it was, a bare name would
+  // be a module to look for: kernel32.dll, loaded in every process, holds no icon group.
+  ScratchDir dir;
+  const std::wstring folder = Wide(dir.path());
+  ASSERT_TRUE(CreateDirectoryW((folder + L"\\sub").c_str(), nullptr));
+  ASSERT_TRUE(WriteWholeFile(folder + L"\\kernel32.dll", ReadWholeFile(TestData("groups.dll"))));
+  char previous[MAX_PATH];
+  GetCurrentDirectoryA(MAX_PATH, previous);
+  ASSERT_TRUE(SetCurrentDirectoryW(folder.c_str()));
+  for (const wchar_t* name : {L"kernel32.dll", L".\\kernel32.dll", L"sub\\..\\kernel32.dll", L"KERNEL32.DLL",
+                              L"sub/../kernel32.dll"}) {
+    SCOPED_TRACE(AnsiOf(name));
+    const IconSource source(name);
+    EXPECT_EQ(source.GroupCount(), 3);
+    const auto first = source.ReadGroup(1);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->images.size(), 2u);
+  }
+  SetCurrentDirectoryA(previous);
+}
+
 TEST(FilePaths, NamesEndingInADotOrASpaceAreMadeFullWithoutTheWin32Rules) {
   struct Case {
     std::wstring path, expected;

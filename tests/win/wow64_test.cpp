@@ -186,6 +186,7 @@ TEST_F(Wow64Source, WhileRedirectionIsOffSysnativeIsNamedSystem32) {
       {L"..\\Sysnative\\x.dll", windows + L"\\System32\\x.dll"},
       {L"\\\\?\\" + windows + L"\\Sysnative\\x.dll", L"\\\\?\\" + windows + L"\\System32\\x.dll"},
       {windows + L"\\Sysnative", windows + L"\\System32"},
+      {windows + L"\\Sysnative\\x.dll.", windows + L"\\System32\\x.dll."},
       // Not the alias: left exactly as given.
       {windows + L"\\SysnativeX\\x.dll", windows + L"\\SysnativeX\\x.dll"},
       {windows + L"\\System32\\Sysnative\\x.dll", windows + L"\\System32\\Sysnative\\x.dll"},
