@@ -89,7 +89,8 @@ DropTarget::~DropTarget() {
 }
 
 LRESULT CALLBACK DropTarget::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
+  // Bound once, at the real creation: a WM_NCCREATE another program sends carries an address of its choosing.
+  if (message == WM_NCCREATE && !GetWindowLongPtrA(window, GWLP_USERDATA)) {
     auto* target = static_cast<DropTarget*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
     target->window_ = window;
     SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(target));

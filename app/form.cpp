@@ -1,6 +1,7 @@
 #include "form.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "dpi_win.h"
@@ -11,6 +12,19 @@
 namespace {
 
 bool gDeliverySuspended = false;
+
+// Whether size bytes at address are memory of this process that can be read. A message that any program can
+// post or send may carry a pointer it made up; one the platform sends points at memory that is there.
+bool IsReadable(const void* address, size_t size) {
+  MEMORY_BASIC_INFORMATION region;
+  if (!address || VirtualQuery(address, &region, sizeof region) != sizeof region) return false;
+  const DWORD readable = PAGE_READONLY | PAGE_READWRITE | PAGE_WRITECOPY | PAGE_EXECUTE_READ |
+                         PAGE_EXECUTE_READWRITE | PAGE_EXECUTE_WRITECOPY;
+  const uintptr_t start = reinterpret_cast<uintptr_t>(address);
+  const uintptr_t end = reinterpret_cast<uintptr_t>(region.BaseAddress) + region.RegionSize;
+  return region.State == MEM_COMMIT && (region.Protect & readable) && !(region.Protect & PAGE_GUARD) &&
+         size <= end - start;
+}
 
 // A fixed dialog frame: a caption with the system menu, no sizing border, no minimise or maximise box.
 constexpr DWORD kWindowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN;
@@ -357,7 +371,9 @@ bool Form::HandleKeyboard(const MSG& message) {
 }
 
 LRESULT CALLBACK Form::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
+  // The creation binds the window to its object, once: another program can send WM_NCCREATE too, with an
+  // address of its choosing, and every later message would then go to whatever lies there.
+  if (message == WM_NCCREATE && !GetWindowLongPtrA(window, GWLP_USERDATA)) {
     auto* form = static_cast<Form*>(reinterpret_cast<CREATESTRUCTA*>(lParam)->lpCreateParams);
     form->controls_[0].window = window;
     SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
@@ -390,7 +406,8 @@ LRESULT Form::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case WM_DPICHANGED:
       // Any program on the desktop can post this message: one without its rectangle is ignored.
-      if (lParam) OnDpiChanged(wParam, *reinterpret_cast<const RECT*>(lParam));
+      if (IsReadable(reinterpret_cast<const void*>(lParam), sizeof(RECT)))
+        OnDpiChanged(wParam, *reinterpret_cast<const RECT*>(lParam));
       return 0;
     case WM_CLOSE:
       // No handler of this program refuses; the close always goes ahead.

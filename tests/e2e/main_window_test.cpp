@@ -256,4 +256,39 @@ TEST_F(MainWindowTest, SubscribeButtonOpensTheSubscriptionPageAndTheWindowStaysU
   EXPECT_EQ(browser_.LastAddress(), kPortalAddress);
 }
 
+TEST_F(MainWindowTest, MessagesAnotherProgramForgesNeitherEndTheProgramNorRebindItsWindows) {
+  // Any program on the desktop can post or send the window messages that carry pointers into the program, with
+  // numbers of its own choosing: a DPI change whose rectangle lies nowhere, a creation naming another object.
+  HWND dropChild = FindWindowExA(window_, nullptr, kDropTargetClass, nullptr);
+  ASSERT_NE(dropChild, nullptr);
+  const LONG_PTR formObject = GetWindowLongPtrA(window_, GWLP_USERDATA);
+  const LONG_PTR dropObject = GetWindowLongPtrA(dropChild, GWLP_USERDATA);
+  ASSERT_NE(formObject, 0);
+  ASSERT_NE(dropObject, 0);
+  RECT before;
+  GetWindowRect(window_, &before);
+
+  DWORD_PTR answer = 0;
+  for (const LPARAM nowhere : {LPARAM{0x10}, LPARAM{0x7FFF0000}}) {
+    EXPECT_TRUE(PostMessageA(window_, WM_DPICHANGED, MAKEWPARAM(192, 192), nowhere));
+    SendMessageTimeoutA(window_, WM_DPICHANGED, MAKEWPARAM(192, 192), nowhere, SMTO_ABORTIFHUNG, 5000, &answer);
+  }
+  CREATESTRUCTA creation = {};
+  creation.lpCreateParams = reinterpret_cast<void*>(dropObject);
+  SendMessageTimeoutA(window_, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&creation), SMTO_ABORTIFHUNG, 5000, &answer);
+  creation.lpCreateParams = reinterpret_cast<void*>(formObject);
+  SendMessageTimeoutA(dropChild, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&creation), SMTO_ABORTIFHUNG, 5000,
+                      &answer);
+  // A message sent after the posted ones comes back once they have been handled.
+  EXPECT_TRUE(SendMessageTimeoutA(window_, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 5000, &answer)) << "the program ended";
+
+  ASSERT_FALSE(program_->HasEnded());
+  EXPECT_EQ(GetWindowLongPtrA(window_, GWLP_USERDATA), formObject);
+  EXPECT_EQ(GetWindowLongPtrA(dropChild, GWLP_USERDATA), dropObject);
+  RECT after;
+  GetWindowRect(window_, &after);
+  EXPECT_TRUE(EqualRect(&before, &after));
+  EXPECT_EQ(RunCommand(kDeleteButtonId), kDeleteSucceeded) << "the window should still take clicks";
+}
+
 }  // namespace
