@@ -172,21 +172,22 @@ bool OnFrameMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Con
 // The look the windows are dressed in now; null when there is none.
 std::shared_ptr<const SkinLook> CurrentLook() { return gEngine ? gEngine->look : nullptr; }
 
-// The opening of a subclass procedure that keeps data of its own: at the window's last message the data goes,
-// and the window is left to its own procedure then, as it is when there is no look to paint with (null).
+// The window's last message, for a subclass procedure that keeps data of its own: the window's own procedure
+// has it first, and the data goes only once that has returned. Until then the procedure, or another thread it
+// waits on, may still send the window messages that come here and read the data.
 template <typename Data>
-std::shared_ptr<const SkinLook> LookForMessage(UINT message, Data* data) {
-  if (message == WM_NCDESTROY) {
-    delete data;
-    return nullptr;
-  }
-  return CurrentLook();
+LRESULT EndOfWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam, Data* data) {
+  const LRESULT result = CallPreviousProc(window, message, wParam, lParam);
+  delete data;
+  return result;
 }
 
 LRESULT ContainerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR ref) {
   auto* data = reinterpret_cast<ContainerData*>(ref);
+  if (message == WM_NCDESTROY) return EndOfWindow(window, message, wParam, lParam, data);
   try {
-    const std::shared_ptr<const SkinLook> current = LookForMessage(message, data);
+    // Without a look to paint with, the window is left to its own procedure.
+    const std::shared_ptr<const SkinLook> current = CurrentLook();
     if (!current) return CallPreviousProc(window, message, wParam, lParam);
     const SkinLook& look = *current;
     LRESULT result = 0;
@@ -226,8 +227,9 @@ ButtonStates StatesOf(HWND button, const ButtonData& data) {
 
 LRESULT ButtonProc(HWND button, UINT message, WPARAM wParam, LPARAM lParam, DWORD_PTR ref) {
   auto* data = reinterpret_cast<ButtonData*>(ref);
+  if (message == WM_NCDESTROY) return EndOfWindow(button, message, wParam, lParam, data);
   try {
-    const std::shared_ptr<const SkinLook> current = LookForMessage(message, data);
+    const std::shared_ptr<const SkinLook> current = CurrentLook();
     if (!current || !IsPaintedPushButton(button)) return CallPreviousProc(button, message, wParam, lParam);
     const SkinLook& look = *current;
     switch (message) {

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -463,6 +464,55 @@ TEST_F(SkinEngine, DressesWindowsCreatedLater) {
   EXPECT_EQ(Canvas(host.window).Erase().At(5, 5), palette[ColourRole::WindowBack]);
   EXPECT_EQ(AskParent(host.label, WM_CTLCOLORSTATIC).text, palette[ColourRole::LabelText]);
   EXPECT_EQ(FaceOf(host.button), palette[ColourRole::ButtonFace]);
+}
+
+// A window that, at its very end, fills fresh memory with a mark and then sends itself what a mouse over its
+// close button sends: memory the engine had already let go of would be among the fresh blocks, and be written.
+// The blocks are listed in a fixed table, so that the list itself takes none of that memory.
+struct FreshBlock {
+  unsigned char* bytes;
+  size_t size;
+};
+constexpr size_t kFreshBlocks = 4096;
+FreshBlock gFresh[kFreshBlocks];
+size_t gFreshCount = 0;
+
+LRESULT CALLBACK SendsAtItsEndProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_NCDESTROY) {
+    // Many small blocks: the one let go may lie anywhere in the heap's list of free blocks of its size.
+    for (size_t size = 4; size <= 16; size += 4) {
+      for (size_t copy = 0; copy < kFreshBlocks / 4 && gFreshCount < kFreshBlocks; ++copy) {
+        auto* bytes = new unsigned char[size];
+        std::memset(bytes, 0xAA, size);
+        gFresh[gFreshCount++] = {bytes, size};
+      }
+    }
+    SendMessageA(window, WM_MOUSEMOVE, 0, 0);
+    SendMessageA(window, WM_NCMOUSEMOVE, HTCLOSE, 0);
+  }
+  return DefWindowProcA(window, message, wParam, lParam);
+}
+
+TEST_F(SkinEngine, AWindowThatSendsItselfMessagesAtItsEndFindsItsDataStillThere) {
+  ASSERT_EQ(Attach(TestSkin()), kSkinAttached);
+  WNDCLASSA windowClass = {};
+  windowClass.lpfnWndProc = SendsAtItsEndProc;
+  windowClass.hInstance = GetModuleHandleA(nullptr);
+  windowClass.lpszClassName = "SkinTestSendsAtItsEnd";
+  RegisterClassA(&windowClass);
+  HWND window = CreateWindowExA(0, "SkinTestSendsAtItsEnd", "end", WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 60, 60, 300,
+                                150, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_TRUE(window);
+  Pump();
+  DestroyWindow(window);
+  ASSERT_GT(gFreshCount, 0u);
+  size_t changed = 0;
+  for (size_t i = 0; i < gFreshCount; ++i) {
+    for (size_t at = 0; at < gFresh[i].size; ++at) changed += gFresh[i].bytes[at] != 0xAA;
+    delete[] gFresh[i].bytes;
+  }
+  gFreshCount = 0;
+  EXPECT_EQ(changed, 0u) << "bytes of fresh memory were written after the window's data was let go";
 }
 
 struct MessageBoxLook {
