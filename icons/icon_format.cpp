@@ -70,7 +70,15 @@ void FillImageSize(IconImage& image) {
   image.height = header.height;
 }
 
-bool IsReadableImage(const uint8_t* data, size_t size) { return size >= kBitmapHeaderSize || IsPng(data, size); }
+bool IsReadableImage(const uint8_t* data, size_t size) {
+  if (!IsPng(data, size)) return size >= kBitmapHeaderSize;
+  // A PNG's header is its first chunk, IHDR, whole: without it the picture has no size, and its directory entry
+  // would claim 256 x 256.
+  ByteReader reader(data, size);
+  reader.Skip(sizeof kPngSignature);
+  reader.U32BigEndian();  // the chunk's length
+  return reader.U32BigEndian() == kIhdrType && reader.ok() && size >= kPngHeaderSize;
+}
 
 bool AppendImageCopy(IconSet& set, uint64_t& total, const uint8_t* data, size_t size) {
   if (size > kMaxIconSetBytes - total || !IsReadableImage(data, size)) return false;

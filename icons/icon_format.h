@@ -42,6 +42,8 @@ constexpr uint64_t kMaxIconSetBytes = 256u * 1024 * 1024;
 // The bitmap header every image that is not PNG starts with. An image shorter than that holds no picture:
 // an empty one would make a file that looks whole and shows nothing.
 constexpr size_t kBitmapHeaderSize = 40;
+// A PNG image's least: its signature and its IHDR chunk (length, type, 13 bytes of data and the checksum).
+constexpr size_t kPngHeaderSize = 8 + 4 + 4 + 13 + 4;
 bool IsReadableImage(const uint8_t* data, size_t size);
 
 // Appends a copy of an image's bytes to the set, its size taken from its own header. total counts the bytes

@@ -102,8 +102,18 @@ TEST(IconFileReader, RefusesMalformedFiles) {
   }
 }
 
-TEST(IconFileReader, AnImageTooShortForItsBitmapHeaderIsRefusedUnlessItIsPng) {
-  // The 40-byte bitmap header is the least a picture needs; a PNG says what it is in its first 8 bytes.
+// A PNG whose first chunk is given another type.
+Bytes NotIhdrFirst(Bytes png) {
+  png[12] = 'I';
+  png[13] = 'D';
+  png[14] = 'A';
+  png[15] = 'T';
+  return png;
+}
+
+TEST(IconFileReader, AnImageTooShortForItsHeaderIsRefused) {
+  // The 40-byte bitmap header is the least a bitmap needs; a PNG needs its signature and its IHDR chunk, which
+  // holds its size.
   struct Case {
     const char* what;
     Bytes image;
@@ -114,8 +124,11 @@ TEST(IconFileReader, AnImageTooShortForItsBitmapHeaderIsRefusedUnlessItIsPng) {
       {"one byte", {0x28}, false},
       {"39 bytes of a bitmap header", FirstBytes(MakeDib(16, 16, 4), 39), false},
       {"40 bytes: the header alone", FirstBytes(MakeDib(16, 16, 4), 40), true},
-      {"a PNG signature alone", FirstBytes(MakePng(16, 16, 8, 6), 8), true},
+      {"a PNG signature alone", FirstBytes(MakePng(16, 16, 8, 6), 8), false},
       {"7 bytes of a PNG signature", FirstBytes(MakePng(16, 16, 8, 6), 7), false},
+      {"a PNG cut inside its IHDR chunk", FirstBytes(MakePng(16, 16, 8, 6), 32), false},
+      {"a PNG's signature and IHDR chunk", FirstBytes(MakePng(16, 16, 8, 6), 33), true},
+      {"a PNG whose first chunk is not IHDR", NotIhdrFirst(MakePng(16, 16, 8, 6)), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -154,20 +154,22 @@ TEST(NeResources, LibrariesWithoutGroupsAndGroupsWithoutImages) {
 }
 
 TEST(NeResources, AGroupWithAnImageTooShortForItsHeaderIsUnreadable) {
-  // An empty image and a bitmap header cut at 39 bytes hold no picture; a PNG needs only its signature.
+  // An empty image and a bitmap header cut at 39 bytes hold no picture; nor does a PNG without its IHDR chunk.
   NeLibrary library;
   library.alignShift = 0;
   const Bytes dib = MakeDib(16, 16, 4), png = MakePng(16, 16, 8, 6);
-  library.icons = {{1, {}}, {2, Bytes(dib.begin(), dib.begin() + 39)}, {3, dib}, {4, Bytes(png.begin(), png.begin() + 8)}};
-  library.groups = {{"", 1, {1}, {}}, {"", 2, {3, 2}, {}}, {"", 3, {3}, {}}, {"", 4, {4}, {}}};
+  library.icons = {{1, {}}, {2, Bytes(dib.begin(), dib.begin() + 39)}, {3, dib}, {4, Bytes(png.begin(), png.begin() + 8)},
+                   {5, Bytes(png.begin(), png.begin() + 33)}};
+  library.groups = {{"", 1, {1}, {}}, {"", 2, {3, 2}, {}}, {"", 3, {3}, {}}, {"", 4, {4}, {}}, {"", 5, {5}, {}}};
   const Bytes file = MakeNeLibrary(library);
   const auto resources = Resources(file);
   ASSERT_TRUE(resources);
-  ASSERT_EQ(resources->groups.size(), 4u);
+  ASSERT_EQ(resources->groups.size(), 5u);
   EXPECT_FALSE(Group(file, *resources, 0)) << "an empty image";
   EXPECT_FALSE(Group(file, *resources, 1)) << "a good image, then a short one";
   EXPECT_TRUE(Group(file, *resources, 2));
-  EXPECT_TRUE(Group(file, *resources, 3)) << "a PNG signature alone";
+  EXPECT_FALSE(Group(file, *resources, 3)) << "a PNG signature alone";
+  EXPECT_TRUE(Group(file, *resources, 4)) << "a PNG's signature and IHDR chunk";
 }
 
 TEST(NeResources, RefusesFilesThatAreNotNeImagesOrWhoseTableLeavesTheFile) {
