@@ -5,12 +5,12 @@
 #include <string>
 
 #include "box_texts.h"
+#include "file_identity_win.h"
 #include "file_path_win.h"
 #include "icons_win.h"
 #include "program_path_win.h"
 #include "directory_of_path.h"
 #include "seams.h"
-#include "unique_handle.h"
 
 namespace {
 
@@ -47,18 +47,10 @@ int OutputNumberNamed(const std::wstring& path) {
   return 0;
 }
 
-// Whether both names lead to one file: the same volume and the same file on it.
+// Whether both names lead to one file.
 bool SameFile(const std::wstring& one, const std::wstring& other) {
-  BY_HANDLE_FILE_INFORMATION info[2];
-  const std::wstring* names[2] = {&one, &other};
-  for (int i = 0; i < 2; ++i) {
-    UniqueFile file(CreateFileW(FileSystemPath(*names[i]).c_str(), FILE_READ_ATTRIBUTES,
-                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
-                                nullptr));
-    if (!file || !GetFileInformationByHandle(file.get(), &info[i])) return false;
-  }
-  return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
-         info[0].nFileIndexHigh == info[1].nFileIndexHigh && info[0].nFileIndexLow == info[1].nFileIndexLow;
+  BY_HANDLE_FILE_INFORMATION first, second;
+  return ReadFileIdentity(one, first) && ReadFileIdentity(other, second) && SameFileIdentity(first, second);
 }
 
 }  // namespace

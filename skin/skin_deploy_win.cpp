@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "embedded_assets.h"
+#include "file_identity_win.h"
 #include "file_path_win.h"
 #include "read_at_win.h"
 #include "replace_file_win.h"
@@ -110,13 +111,8 @@ bool IsMappedFrom(HMODULE module, const BY_HANDLE_FILE_INFORMATION& compared) {
   const DWORD length = GetModuleFileNameW(module, &name[0], static_cast<DWORD>(name.size()));
   if (length == 0 || length >= name.size()) return false;
   name.resize(length);
-  UniqueFile file(CreateFileW(FileSystemPath(name).c_str(), FILE_READ_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING, 0,
-                              nullptr));
   BY_HANDLE_FILE_INFORMATION mapped;
-  return file && GetFileInformationByHandle(file.get(), &mapped) &&
-         mapped.dwVolumeSerialNumber == compared.dwVolumeSerialNumber &&
-         mapped.nFileIndexHigh == compared.nFileIndexHigh && mapped.nFileIndexLow == compared.nFileIndexLow;
+  return ReadFileIdentity(name, mapped) && SameFileIdentity(mapped, compared);
 }
 
 // Loads the library at path only when its bytes are the embedded library's, and only the very file compared.
